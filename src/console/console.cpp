@@ -1,0 +1,301 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/fault.h"
+
+namespace vx {
+
+namespace {
+
+bool is_skipped(const KeyEntry& e) {
+  return e.kind == KeyEntry::Kind::extended && !is_listed_extended(e.code);
+}
+
+Text key_text(const KeyEntry& e) {
+  if (e.kind == KeyEntry::Kind::extended) return Text{'\0', static_cast<char>(e.code)};
+  return Text(1, static_cast<char>(e.code));
+}
+
+}  // namespace
+
+// --- Cells and printing ------------------------------------------------------
+
+Cell Console::current_cell(std::uint8_t code) const {
+  return Cell{code, static_cast<std::uint8_t>(foreground_ % 16),
+              static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
+}
+
+void Console::fill_row(int row) {
+  const Cell blank = current_cell(32);
+  for (int c = 1; c <= screen_columns; ++c) cells_.at(row, c) = blank;
+}
+
+void Console::set_text_mode() {
+  // The mode change itself clears the display in light grey on black; the
+  // start-up steps that always follow set the colours and clear again.
+  for (int r = 1; r <= screen_rows; ++r)
+    for (int c = 1; c <= screen_columns; ++c) cells_.at(r, c) = Cell{};
+  row_ = 1;
+  column_ = 1;
+  cursor_shape_ = CursorShape::hidden;
+}
+
+void Console::clear_screen() {
+  for (int r = 1; r <= screen_rows; ++r) fill_row(r);
+  if (legend_) {
+    for (int key = 1; key <= 10; ++key) {
+      const std::string number = std::to_string(key);
+      for (std::size_t i = 0; i < number.size(); ++i)
+        cells_.at(screen_rows, (key - 1) * 8 + 1 + static_cast<int>(i)).code =
+            static_cast<std::uint8_t>(number[i]);
+    }
+  }
+  row_ = 1;
+  column_ = 1;
+}
+
+void Console::set_cursor(int row, int column, const std::source_location& where) {
+  const int last_row = legend_ ? window_last_row : screen_rows;
+  if (row < 1 || row > last_row || column < 1 || column > screen_columns)
+    raise_fault(ErrorKind::illegal_function_call, where);
+  row_ = row;
+  column_ = column;
+}
+
+void Console::set_colour(int foreground, int background, const std::source_location& where) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    raise_fault(ErrorKind::illegal_function_call, where);
+  foreground_ = foreground;
+  background_ = background;
+}
+
+void Console::set_colour(int foreground, const std::source_location& where) {
+  set_colour(foreground, background_, where);
+}
+
+int Console::screen_char(int row, int column, const std::source_location& where) {
+  if (row < 1 || row > screen_rows || column < 1 || column > screen_columns)
+    raise_fault(ErrorKind::illegal_function_call, where);
+  const int code = cells_.at(row, column).code;
+  return code == 0 ? 32 : code;
+}
+
+void Console::place_cursor(int row, int column) {
+  row_ = std::clamp(row, 1, screen_rows);
+  column_ = std::clamp(column, 1, screen_columns + 1);
+}
+
+void Console::scroll_window() {
+  for (int r = 1; r < window_last_row; ++r)
+    for (int c = 1; c <= screen_columns; ++c) cells_.at(r, c) = cells_.at(r + 1, c);
+  fill_row(window_last_row);
+  ++scrolls_;
+}
+
+void Console::new_line() {
+  column_ = 1;
+  if (row_ >= window_last_row) {
+    scroll_window();
+    row_ = window_last_row;
+  } else {
+    ++row_;
+  }
+}
+
+void Console::write_glyph(std::uint8_t code) {
+  if (column_ > screen_columns) new_line();
+  cells_.at(row_, column_) = current_cell(code);
+  ++column_;
+}
+
+void Console::apply_control(std::uint8_t code) {
+  switch (code) {
+    case 7:
+      beep();
+      break;
+    case 9:
+      do write_glyph(32);
+      while ((column_ - 1) % 8 != 0);
+      break;
+    case 10:
+    case 13:
+      new_line();
+      break;
+    case 11:
+      row_ = 1;
+      column_ = 1;
+      break;
+    case 12:
+      for (int r = 1; r <= window_last_row; ++r) fill_row(r);
+      row_ = 1;
+      column_ = 1;
+      break;
+    case 28:  // right
+      if (column_ < screen_columns) {
+        ++column_;
+      } else if (row_ < window_last_row) {
+        ++row_;
+        column_ = 1;
+      }
+      break;
+    case 29:  // left
+      if (column_ > screen_columns) {
+        column_ = screen_columns;
+      } else if (column_ > 1) {
+        --column_;
+      } else if (row_ > 1 && row_ < screen_rows) {
+        --row_;
+        column_ = screen_columns;
+      }
+      break;
+    case 30:  // up
+      if (row_ > 1 && row_ < screen_rows) --row_;
+      break;
+    case 31:  // down
+      if (row_ < window_last_row) ++row_;
+      break;
+  }
+}
+
+void Console::print_text(TextView text, LineEnd end) {
+  const int room = screen_columns + 1 - column_;
+  if (column_ != 1 && static_cast<int>(text.size()) > room) new_line();
+  for (char ch : text) {
+    const auto code = static_cast<std::uint8_t>(ch);
+    const bool control = code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
+    if (control)
+      apply_control(code);
+    else
+      write_glyph(code);
+  }
+  if (end == LineEnd::new_line) new_line();
+}
+
+// --- Keyboard ----------------------------------------------------------------
+
+void Console::take_typed_ahead() {
+  while (auto press = device_.typed_ahead())
+    if (press->entry) queue_.push_back(*press->entry);
+}
+
+Text Console::poll_key() {
+  take_typed_ahead();
+  while (!queue_.empty()) {
+    const KeyEntry e = queue_.front();
+    queue_.pop_front();
+    if (e.kind == KeyEntry::Kind::brk || is_skipped(e)) continue;
+    return key_text(e);
+  }
+  return {};
+}
+
+Text Console::take_key() {
+  for (;;) {
+    Text key = poll_key();
+    if (!key.empty()) return key;
+    present();
+    if (auto press = device_.wait_press(std::nullopt); press && press->entry)
+      queue_.push_back(*press->entry);
+  }
+}
+
+KeyEntry Console::next_entry() {
+  for (;;) {
+    take_typed_ahead();
+    while (!queue_.empty()) {
+      const KeyEntry e = queue_.front();
+      queue_.pop_front();
+      if (!is_skipped(e)) return e;
+    }
+    present();
+    if (auto press = device_.wait_press(std::nullopt); press && press->entry)
+      queue_.push_back(*press->entry);
+  }
+}
+
+Text Console::read_char() {
+  const KeyEntry e = next_entry();
+  return Text(1, e.kind == KeyEntry::Kind::ordinary ? static_cast<char>(e.code) : '\0');
+}
+
+void Console::wait_for_key(int limit_seconds) {
+  // Keys typed before the call are queued first: only a new press ends it.
+  take_typed_ahead();
+  present();
+  std::optional<Ticks> deadline;
+  if (limit_seconds > 0) deadline = device_.now() + ticks_for_seconds(limit_seconds);
+  if (auto press = device_.wait_press(deadline); press && press->entry)
+    queue_.push_back(*press->entry);
+}
+
+void Console::discard_keys() {
+  take_typed_ahead();
+  queue_.clear();
+}
+
+void Console::wait_for_press() {
+  present();
+  device_.wait_press(std::nullopt);
+}
+
+void Console::pause(Ticks ticks) {
+  present();
+  device_.pause(ticks);
+}
+
+void Console::beep() {
+  present();
+  device_.bell();
+}
+
+void Console::write_plain(TextView text) {
+  if (!plain_) plain_ = PlainDisplay{cells_, row_, column_};
+  PlainDisplay& d = *plain_;
+  const auto line_feed = [&d] {
+    if (d.row < screen_rows) {
+      ++d.row;
+      return;
+    }
+    // The row brought in takes the colours of the cell under the cursor.
+    Cell blank = d.cells.at(d.row, std::min(d.column, screen_columns));
+    blank.code = 32;
+    for (int r = 1; r < screen_rows; ++r)
+      for (int c = 1; c <= screen_columns; ++c) d.cells.at(r, c) = d.cells.at(r + 1, c);
+    for (int c = 1; c <= screen_columns; ++c) d.cells.at(screen_rows, c) = blank;
+  };
+  for (char ch : text) {
+    if (ch == '\r') {
+      d.column = 1;
+    } else if (ch == '\n') {
+      line_feed();
+    } else {
+      if (d.column > screen_columns) {
+        d.column = 1;
+        line_feed();
+      }
+      d.cells.at(d.row, d.column).code = static_cast<std::uint8_t>(ch);
+      ++d.column;
+    }
+  }
+}
+
+void Console::present() {
+  if (plain_) {
+    device_.show(plain_->cells, CursorView{plain_->row, std::min(plain_->column, screen_columns),
+                                           CursorShape::hidden});
+    return;
+  }
+  device_.show(cells_, CursorView{row_, std::min(column_, screen_columns), cursor_shape_});
+}
+
+void Console::end_program() {
+  cursor_shape_ = CursorShape::hidden;
+  present();
+  legend_ = false;
+  device_.finish();
+  throw ProgramEnded{0, ending_};
+}
+
+}  // namespace vx

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <source_location>
+
+#include "console/device.h"
+#include "console/fault.h"
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/text.h"
+
+namespace vx {
+
+// How a print ends: with a new line, or with the cursor staying behind the
+// last character printed.
+enum class LineEnd : std::uint8_t { new_line, stay };
+
+// The text screen and the keyboard: 25 by 80 cells, the cursor with its
+// deferred wrap, the text window of rows 1 to 24, the current colours, the
+// function-key legend and the key queue. Every screen of the system is built
+// from these operations.
+class Console {
+ public:
+  explicit Console(Device& device) : device_(device) {}
+
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // --- The system's operations -------------------------------------------
+
+  void set_text_mode();
+  void clear_screen();
+  void set_cursor(int row, int column,
+                  const std::source_location& where = std::source_location::current());
+  void set_colour(int foreground, int background,
+                  const std::source_location& where = std::source_location::current());
+  void set_colour(int foreground,
+                  const std::source_location& where = std::source_location::current());
+  void print_text(TextView text, LineEnd end);
+  int screen_char(int row, int column,
+                  const std::source_location& where = std::source_location::current());
+  // Empty, one character (an ordinary key) or two (code 0 and the scan code).
+  Text poll_key();
+  // A limit of 0 waits without limit, n waits at most n seconds.
+  void wait_for_key(int limit_seconds = 0);
+  Text read_char();
+  void beep();
+  [[noreturn]] void end_program();
+
+  // --- Blocking key reads built on the queue -------------------------------
+
+  // What a loop calling `poll_key` until it is not empty would return, but
+  // sleeping in the device instead of spinning.
+  Text take_key();
+  // The next queue entry as the line editor sees it: blocks until there is
+  // one; extended keys missing from the key table are skipped, break entries
+  // are delivered.
+  KeyEntry next_entry();
+  // Drops every key queued or typed ahead.
+  void discard_keys();
+  // Blocks until the next key press of any kind; nothing is queued.
+  void wait_for_press();
+  // Lets time pass with the screen shown and the keyboard unread.
+  void pause(Ticks ticks);
+
+  // --- The cell model, for the line editor, reports and tests -------------
+
+  const ScreenCells& cells() const { return cells_; }
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }  // 1 to 81
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  bool function_key_legend() const { return legend_; }
+  void switch_function_key_legend() { legend_ = !legend_; }
+  void set_cursor_shape(CursorShape shape) { cursor_shape_ = shape; }
+  // Set by the reports before they end the program, so that the end says how.
+  void set_ending(Ending ending) { ending_ = ending; }
+
+  // Moves the cursor anywhere on the screen, column 81 included, without the
+  // range rule of `set_cursor` (for the line editor's own positioning).
+  void place_cursor(int row, int column);
+  // Writes one glyph at the cursor by the printing rule: a cursor at column 81
+  // wraps first; the column then advances.
+  void write_glyph(std::uint8_t code);
+  // The printing rule's new line: column 1, one row down, or a scroll of the
+  // text window from row 24 or 25.
+  void new_line();
+  // How often the text window has scrolled since the start; lets a line entry
+  // follow its start cell upwards.
+  long scroll_count() const { return scrolls_; }
+
+  // Plain terminal output for the error and break reports: it starts at the
+  // cursor and goes past the cell model onto what the display shows. Code 13
+  // returns to column 1, code 10 moves one row down and scrolls all 25 rows
+  // from row 25; every other code is a glyph that keeps its cell's colours.
+  void write_plain(TextView text);
+
+  // Puts the screen on the device: the cells as the Console holds them, or,
+  // once plain output has begun, the display it has written.
+  void present();
+  Device& device() { return device_; }
+
+ private:
+  void fill_row(int row);
+  void scroll_window();
+  void apply_control(std::uint8_t code);
+  void take_typed_ahead();
+  Cell current_cell(std::uint8_t code) const;
+
+  Device& device_;
+  ScreenCells cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = 7;  // 0 to 31; 16 and above blink
+  int background_ = 0;  // 0 to 15; shows as the number mod 8
+  bool legend_ = false;
+  CursorShape cursor_shape_ = CursorShape::hidden;
+  long scrolls_ = 0;
+  Ending ending_ = Ending::normal;
+  std::deque<KeyEntry> queue_;
+
+  struct PlainDisplay {
+    ScreenCells cells;
+    int row;
+    int column;
+  };
+  std::optional<PlainDisplay> plain_;
+};
+
+// The timer ticks of a wait limited to `seconds`: 18 a second plus a fifth of
+// a tick a second, rounded (2 seconds are 36 ticks).
+constexpr Ticks ticks_for_seconds(int seconds) {
+  return 18 * seconds + seconds / 5 + (seconds % 5 >= 3 ? 1 : 0);
+}
+
+}  // namespace vx

@@ -1,0 +1,48 @@
+#include "headless/headless_device.h"
+
+namespace vx {
+
+HeadlessDevice::HeadlessDevice(std::vector<ScriptStep> script)
+    : script_(script.begin(), script.end()) {}
+
+void HeadlessDevice::show(const ScreenCells& cells, const CursorView& cursor) {
+  display_ = cells;
+  cursor_ = cursor;
+}
+
+std::optional<KeyPress> HeadlessDevice::typed_ahead() {
+  if (script_.empty()) return std::nullopt;
+  const ScriptStep& step = script_.front();
+  if (step.kind != ScriptStep::Kind::press || !step.typed_ahead) return std::nullopt;
+  const KeyPress press = step.press;
+  script_.pop_front();
+  return press;
+}
+
+std::optional<KeyPress> HeadlessDevice::wait_press(std::optional<Ticks> deadline) {
+  for (;;) {
+    if (deadline && now_ >= *deadline) return std::nullopt;
+    if (script_.empty()) throw ScriptUsedUp{};
+    ScriptStep& step = script_.front();
+    if (step.kind == ScriptStep::Kind::press) {
+      const KeyPress press = step.press;
+      script_.pop_front();
+      return press;
+    }
+    if (deadline && now_ + step.ticks >= *deadline) {
+      step.ticks -= *deadline - now_;
+      now_ = *deadline;
+      if (step.ticks == 0) script_.pop_front();
+      return std::nullopt;
+    }
+    now_ += step.ticks;
+    script_.pop_front();
+  }
+}
+
+void HeadlessDevice::finish() {
+  finished_ = true;
+  if (cursor_.shape == CursorShape::hidden) cursor_.shape = CursorShape::underline;
+}
+
+}  // namespace vx

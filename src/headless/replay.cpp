@@ -1,0 +1,88 @@
+#include "headless/replay.h"
+
+#include "console/cp437.h"
+#include "menu/program.h"
+
+namespace vx {
+
+ReplayRun replay(std::vector<ScriptStep> script) {
+  ReplayRun run;
+  run.device = std::make_unique<HeadlessDevice>(std::move(script));
+  run.console = std::make_unique<Console>(*run.device);
+  run.values = std::make_unique<ProgramValues>();
+  try {
+    run.end = run_program(*run.console, *run.values);
+  } catch (const ScriptUsedUp&) {
+  }
+  return run;
+}
+
+ReplayRun replay(std::string_view script_text) {
+  return replay(parse_key_script(script_text));
+}
+
+std::string row_text(const ScreenCells& cells, int row) {
+  std::string out;
+  for (int c = 1; c <= screen_columns; ++c) out += utf8_of(cp437_glyphs[cells.at(row, c).code]);
+  return out;
+}
+
+namespace {
+
+const char* shape_name(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::hidden:
+      return "hidden";
+    case CursorShape::underline:
+      return "underline";
+    case CursorShape::lower_half:
+      return "lower half";
+  }
+  return "";
+}
+
+const char* ending_name(Ending ending) {
+  switch (ending) {
+    case Ending::normal:
+      return "normally";
+    case Ending::error_report:
+      return "after an error report";
+    case Ending::break_report:
+      return "after a break report";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string replay_report(const ReplayRun& run, ReplayReportOptions options) {
+  const HeadlessDevice& d = *run.device;
+  std::string out;
+  for (int r = 1; r <= screen_rows; ++r) out += row_text(d.display(), r) + "\n";
+  out += "cursor: row " + std::to_string(d.cursor().row) + ", column " +
+         std::to_string(d.cursor().column) + ", " + shape_name(d.cursor().shape) + "\n";
+  out += "bells: " + std::to_string(d.bells()) + "\n";
+  if (run.end) {
+    out += std::string("program: ended ") + ending_name(run.end->ending) + ", exit status " +
+           std::to_string(run.end->status) + "\n";
+  } else {
+    out += "program: waiting for a key, script used up\n";
+  }
+  if (options.attributes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "colours: fg = foreground, bg = background plus 8 when blinking\n";
+    for (int r = 1; r <= screen_rows; ++r) {
+      std::string fg, bg;
+      for (int c = 1; c <= screen_columns; ++c) {
+        const Cell& cell = d.display().at(r, c);
+        fg += hex[cell.fg & 15];
+        bg += hex[(cell.bg & 7) | (cell.blink ? 8 : 0)];
+      }
+      const std::string label = (r < 10 ? " " : "") + std::to_string(r);
+      out += label + " fg " + fg + "\n" + label + " bg " + bg + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace vx

@@ -1,0 +1,185 @@
+#include "menu/program.h"
+
+#include <array>
+
+#include "console/fatal_error.h"
+#include "menu/option_chain.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int colour_black = 0;
+constexpr int colour_blue = 1;
+constexpr int colour_light_grey = 7;
+constexpr int colour_yellow = 14;
+constexpr int colour_bright_white = 15;
+
+constexpr TextView title_lines[] = {
+    "                         VOLTAMPERIX 1.1", "                        -----------------",
+    "                        by the VA authors",  // credit: columns 25 to 41
+    "                            Free to share",  // distribution notice from column 29
+};
+
+constexpr TextView hint_line = "   Press a letter from A to R to select the option...";
+
+constexpr char pilcrow = 20;                   // the glyph ¶, standing for pi in the formulas
+constexpr char root = static_cast<char>(251);  // √
+
+struct MenuLine {
+  char letter;
+  std::array<TextView, 5> pieces;  // printed one after the other; unused ones are empty
+
+  std::size_t piece_count() const {
+    std::size_t n = 0;
+    while (n < pieces.size() && !pieces[n].empty()) ++n;
+    return n;
+  }
+};
+
+// Printed from column 4 of row (letter - 60): the A line on row 5, over the
+// empty line above the hint, and the B line over the hint itself.
+const MenuLine menu_lines[] = {
+    {'A', {"  [ A ] resistant in Ohm          > R=U/I"}},
+    {'B', {"  [ B ] current in Ampere         > I=U/R"}},
+    {'C', {"  [ C ] voltage in Volts          > U=R*I"}},
+    {'D', {"  [ D ] power in Watts            > P=U*I"}},
+    {'E', {"  [ E ] current from Watt         > I=P/U"}},
+    {'F', {"  [ F ] voltage from Watt         > U=P/I"}},
+    {'G', {"  [ G ] parallel resistants       > R=1/((1/R1)+(1/R2)+(1/R3)...)"}},
+    {'H', {"  [ H ] serie resistants          > R=R1+R2+R3+..."}},
+    {'I', {"  [ I ] parallel capacitors       > C=C1+C2+C3+..."}},
+    {'J', {"  [ J ] serie capacitors          > C=1/((1/C1)+(1/C2)+(1/C3)...)"}},
+    {'K', {"  [ K ] resistance of a capacitor > Xc=1/(2", TextView(&pilcrow, 1), " F C)"}},
+    {'L', {"  [ L ] resistance of a coil      > XL=2", TextView(&pilcrow, 1), " F L"}},
+    {'M', {"  [ M ] High Pass filter freq.    > Fg=1/(2", TextView(&pilcrow, 1), " R C)"}},
+    {'N', {"  [ N ] Low Pass filter freq.     > Fg=1/(2", TextView(&pilcrow, 1), " R C)"}},
+    {'O', {"  [ O ] Impedance of parallel LC  > Z=1/(2", TextView(&pilcrow, 1), " F C)"}},
+    {'P',
+     {"  [ P ] Frequency of parallel LC  > F=1/(2", TextView(&pilcrow, 1), " ", TextView(&root, 1),
+      "LC)"}},
+    {'Q', {"  [ Q ] dB calculations"}},
+    {'R', {"  [ R ] Coils"}},
+};
+
+constexpr int menu_column = 4;
+constexpr int title_first_column = 11;  // the description: the blank after "]"
+constexpr int title_width = 27;         // up to the column before ">"
+
+// Only the letters a to z change; every other code stays as it is.
+Text upper_cased(TextView text) {
+  Text out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// Texts sort character by character by code; a prefix sorts first.
+bool sorts_before(TextView a, TextView b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+void start(Console& console, ProgramValues& values) {
+  fill_db_ratio_table(values.db_ratio_table);
+  console.set_text_mode();
+  values.menu.normal_fg = colour_bright_white;
+  values.menu.normal_bg = colour_blue;
+  console.set_colour(colour_bright_white, colour_blue);
+  console.clear_screen();
+}
+
+void draw_menu(Console& console, MenuValues& menu) {
+  console.clear_screen();
+  // One pending key is dropped: after an option this is normally the key that
+  // ended its last wait.
+  console.poll_key();
+  menu.choice_key.clear();
+  console.set_colour(colour_yellow, menu.normal_bg);
+  for (TextView line : title_lines) console.print_text(line, LineEnd::new_line);
+  console.set_colour(colour_bright_white);
+  console.print_text("", LineEnd::new_line);
+  console.print_text(hint_line, LineEnd::new_line);
+  console.print_text("", LineEnd::new_line);
+  for (const MenuLine& line : menu_lines) {
+    console.set_cursor(line.letter - 60, menu_column);
+    const std::size_t count = line.piece_count();
+    for (std::size_t i = 0; i < count; ++i)
+      console.print_text(line.pieces[i], i + 1 == count ? LineEnd::new_line : LineEnd::stay);
+  }
+  console.set_cursor(24, 6);
+  console.print_text("[ESC] Exit", LineEnd::stay);
+}
+
+[[noreturn]] void farewell(Console& console) {
+  console.set_colour(colour_light_grey, colour_black);
+  console.clear_screen();
+  console.print_text("Thanks for using VoltAmperix 1.1...", LineEnd::new_line);
+  console.end_program();
+}
+
+// Draws the menu, takes a key and runs what it selects. Returns true when the
+// program is to restart.
+bool menu_round(Console& console, ProgramValues& values) {
+  MenuValues& menu = values.menu;
+  draw_menu(console, menu);
+  menu.choice_key = console.take_key();
+  menu.choice_key = upper_cased(menu.choice_key);
+  if (menu.choice_key == "X" || menu.choice_key == "\x1b") farewell(console);
+  if (sorts_before(menu.choice_key, "A") || sorts_before("R", menu.choice_key)) return false;
+  console.set_colour(colour_yellow);
+  const int row = static_cast<unsigned char>(menu.choice_key[0]) - 60;
+  menu.option_title.clear();
+  for (int column = title_first_column; column < title_first_column + title_width; ++column)
+    menu.option_title.push_back(static_cast<char>(console.screen_char(row, column)));
+  console.clear_screen();
+  print_selection_header(console, menu);
+  if (menu.choice_key == "R") {
+    run_coil_option(console, values);
+    return true;
+  }
+  run_option_chain(console, values);
+  return false;
+}
+
+[[noreturn]] void program_loop(Console& console, ProgramValues& values) {
+  for (;;) {
+    start(console, values);
+    while (!menu_round(console, values)) {
+    }
+    values = ProgramValues{};
+  }
+}
+
+}  // namespace
+
+void print_selection_header(Console& console, const MenuValues& menu) {
+  console.print_text("You selected option: ", LineEnd::stay);
+  console.print_text(menu.choice_key + "= Calculate", LineEnd::stay);
+  console.print_text(upper_cased(menu.option_title), LineEnd::new_line);
+  console.print_text("", LineEnd::new_line);
+}
+
+ProgramEnded run_program(Console& console, ProgramValues& values) {
+  try {
+    try {
+      program_loop(console, values);
+    } catch (const Fault& fault) {
+      fatal_error(console, fault.kind, fault.place);
+    }
+  } catch (const ProgramEnded& end) {
+    return end;
+  }
+}
+
+int run_program(Console& console) {
+  ProgramValues values;
+  return run_program(console, values).status;
+}
+
+}  // namespace vx

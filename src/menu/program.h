@@ -1,0 +1,20 @@
+#pragma once
+
+#include "console/console.h"
+#include "menu/program_values.h"
+
+namespace vx {
+
+// The selection header on row 1 and the empty row 2, drawn before an option
+// runs: "You selected option: ", the key, "= Calculate", the title upper-cased.
+void print_selection_header(Console& console, const MenuValues& menu);
+
+// Runs the system on this Console from its start until it ends, and returns
+// the exit status.
+int run_program(Console& console);
+
+// The same, with the program-wide values in the caller's hands (tests look at
+// them after the program has ended or stopped); tells how the program ended.
+ProgramEnded run_program(Console& console, ProgramValues& values);
+
+}  // namespace vx

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/text.h"
+#include "decibel/db_ratio_table.h"
+
+namespace vx {
+
+// The menu's own program-wide values.
+struct MenuValues {
+  // The selection: empty, one character, or code 0 and a scan code.
+  Text choice_key;
+  // The 27 characters of the chosen option's description, read back from the
+  // menu screen.
+  Text option_title;
+  std::int16_t normal_fg = 0;
+  std::int16_t normal_bg = 0;
+
+  friend bool operator==(const MenuValues&, const MenuValues&) = default;
+};
+
+// Every program-wide value of the system in one place: the restart after the
+// coil calculator resets them all with one assignment.
+struct ProgramValues {
+  MenuValues menu;
+  DbRatioTable db_ratio_table;
+
+  friend bool operator==(const ProgramValues&, const ProgramValues&) = default;
+};
+
+}  // namespace vx
