@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <source_location>
+
+#include "console/fault.h"
+
+namespace vx {
+
+// Intermediate results carry a 64-bit significand and a far wider exponent
+// range than a double, as the system's arithmetic demands.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the 80-bit extended format");
+
+// One intermediate result of a computation. The first operation that cannot
+// be carried out (a division by zero, an invalid operation) marks the result,
+// and every result computed from it; the fault is raised where the value is
+// stored, by `to_double`, `to_single` or `to_integer`. So a formula reads as
+// a formula:
+//
+//   Xc = to_double(Wide(1e9) / ((Wide(C) * F) * six_point_28));
+class Wide {
+ public:
+  constexpr Wide(long double v) : value_(v) {}   // NOLINT: numbers widen implicitly
+  constexpr Wide(double v) : value_(v) {}        // NOLINT
+  constexpr Wide(float v) : value_(v) {}         // NOLINT
+  constexpr Wide(int v) : value_(v) {}           // NOLINT
+  constexpr Wide(std::int16_t v) : value_(v) {}  // NOLINT
+
+  static constexpr Wide faulted(ErrorKind kind) {
+    Wide w(0.0L);
+    w.fault_ = kind;
+    return w;
+  }
+
+  constexpr long double value() const { return value_; }
+  constexpr std::optional<ErrorKind> fault() const { return fault_; }
+
+  friend Wide operator+(Wide a, Wide b);
+  friend Wide operator-(Wide a, Wide b);
+  friend Wide operator*(Wide a, Wide b);
+  friend Wide operator/(Wide a, Wide b);
+  friend Wide operator-(Wide a);
+
+ private:
+  long double value_;
+  std::optional<ErrorKind> fault_;
+};
+
+Wide sqrt(Wide x);
+// The general power function: a negative base with an exponent that is not a
+// whole number is an illegal function call.
+Wide pow(Wide base, Wide exponent);
+// The largest whole number not greater than x.
+Wide floor(Wide x);
+
+// Stores an intermediate result as a double, a single or a 16-bit integer:
+// rounded to nearest (the integer with ties to even); a fault of the
+// computation, or a value beyond the kind's range, ends the program here.
+double to_double(Wide x, const std::source_location& where = std::source_location::current());
+float to_single(Wide x, const std::source_location& where = std::source_location::current());
+std::int16_t to_integer(Wide x,
+                        const std::source_location& where = std::source_location::current());
+
+}  // namespace vx
