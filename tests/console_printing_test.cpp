@@ -237,8 +237,8 @@ TEST(WaitLimit, SecondsBecomeTimerTicks) {
 }
 
 TEST(CodePlaces, AreStableAndNamed) {
-  const CodePlace a = CodePlace::of(std::source_location::current());
-  const CodePlace b = CodePlace::of(std::source_location::current());
+  const CodePlace a = CodePlace::of(SourceSite::here());
+  const CodePlace b = CodePlace::of(SourceSite::here());
   EXPECT_EQ(a.segment, b.segment);
   EXPECT_EQ(b.offset, a.offset + 1);
   EXPECT_EQ((CodePlace{0x1A2B, 0x00C}.text()), "1A2B:000C");

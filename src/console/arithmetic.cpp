@@ -69,21 +69,21 @@ Wide floor(Wide x) {
   return Wide(std::floor(x.value()));
 }
 
-double to_double(Wide x, const std::source_location& where) {
+double to_double(Wide x, SourceSite where) {
   if (x.fault()) raise_fault(*x.fault(), where);
   const double stored = static_cast<double>(x.value());
   if (std::isinf(stored)) raise_fault(ErrorKind::overflow, where);
   return stored;
 }
 
-float to_single(Wide x, const std::source_location& where) {
+float to_single(Wide x, SourceSite where) {
   if (x.fault()) raise_fault(*x.fault(), where);
   const float stored = static_cast<float>(x.value());
   if (std::isinf(stored)) raise_fault(ErrorKind::overflow, where);
   return stored;
 }
 
-std::int16_t to_integer(Wide x, const std::source_location& where) {
+std::int16_t to_integer(Wide x, SourceSite where) {
   if (x.fault()) raise_fault(*x.fault(), where);
   // The default rounding mode sends halves to the even neighbour.
   const long double rounded = std::nearbyint(x.value());

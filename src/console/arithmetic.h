@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <source_location>
 
 #include "console/fault.h"
 
@@ -59,9 +58,8 @@ Wide floor(Wide x);
 // Stores an intermediate result as a double, a single or a 16-bit integer:
 // rounded to nearest (the integer with ties to even); a fault of the
 // computation, or a value beyond the kind's range, ends the program here.
-double to_double(Wide x, const std::source_location& where = std::source_location::current());
-float to_single(Wide x, const std::source_location& where = std::source_location::current());
-std::int16_t to_integer(Wide x,
-                        const std::source_location& where = std::source_location::current());
+double to_double(Wide x, SourceSite where = SourceSite::here());
+float to_single(Wide x, SourceSite where = SourceSite::here());
+std::int16_t to_integer(Wide x, SourceSite where = SourceSite::here());
 
 }  // namespace vx

@@ -56,7 +56,7 @@ void Console::clear_screen() {
   column_ = 1;
 }
 
-void Console::set_cursor(int row, int column, const std::source_location& where) {
+void Console::set_cursor(int row, int column, SourceSite where) {
   const int last_row = legend_ ? window_last_row : screen_rows;
   if (row < 1 || row > last_row || column < 1 || column > screen_columns)
     raise_fault(ErrorKind::illegal_function_call, where);
@@ -64,18 +64,18 @@ void Console::set_cursor(int row, int column, const std::source_location& where)
   column_ = column;
 }
 
-void Console::set_colour(int foreground, int background, const std::source_location& where) {
+void Console::set_colour(int foreground, int background, SourceSite where) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
     raise_fault(ErrorKind::illegal_function_call, where);
   foreground_ = foreground;
   background_ = background;
 }
 
-void Console::set_colour(int foreground, const std::source_location& where) {
+void Console::set_colour(int foreground, SourceSite where) {
   set_colour(foreground, background_, where);
 }
 
-int Console::screen_char(int row, int column, const std::source_location& where) {
+int Console::screen_char(int row, int column, SourceSite where) {
   if (row < 1 || row > screen_rows || column < 1 || column > screen_columns)
     raise_fault(ErrorKind::illegal_function_call, where);
   const int code = cells_.at(row, column).code;

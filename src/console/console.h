@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <optional>
-#include <source_location>
 
 #include "console/device.h"
 #include "console/fault.h"
@@ -31,15 +30,11 @@ class Console {
 
   void set_text_mode();
   void clear_screen();
-  void set_cursor(int row, int column,
-                  const std::source_location& where = std::source_location::current());
-  void set_colour(int foreground, int background,
-                  const std::source_location& where = std::source_location::current());
-  void set_colour(int foreground,
-                  const std::source_location& where = std::source_location::current());
+  void set_cursor(int row, int column, SourceSite where = SourceSite::here());
+  void set_colour(int foreground, int background, SourceSite where = SourceSite::here());
+  void set_colour(int foreground, SourceSite where = SourceSite::here());
   void print_text(TextView text, LineEnd end);
-  int screen_char(int row, int column,
-                  const std::source_location& where = std::source_location::current());
+  int screen_char(int row, int column, SourceSite where = SourceSite::here());
   // Empty, one character (an ordinary key) or two (code 0 and the scan code).
   Text poll_key();
   // A limit of 0 waits without limit, n waits at most n seconds.

@@ -19,15 +19,15 @@ TextView error_message(ErrorKind kind) {
   return "Unprintable error";
 }
 
-CodePlace CodePlace::of(const std::source_location& where) {
+CodePlace CodePlace::of(SourceSite where) {
   // Only the file's own name counts, not the folder it was built in.
-  std::string_view file = where.file_name();
+  std::string_view file = where.file;
   if (auto slash = file.find_last_of('/'); slash != std::string_view::npos)
     file.remove_prefix(slash + 1);
   std::uint32_t hash = 2166136261u;
   for (char c : file) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   return {static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF)),
-          static_cast<std::uint16_t>(where.line())};
+          static_cast<std::uint16_t>(where.line)};
 }
 
 Text CodePlace::text() const {
@@ -36,7 +36,7 @@ Text CodePlace::text() const {
   return buffer;
 }
 
-void raise_fault(ErrorKind kind, const std::source_location& where) {
+void raise_fault(ErrorKind kind, SourceSite where) {
   throw Fault{kind, CodePlace::of(where)};
 }
 

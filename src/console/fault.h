@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "console/text.h"
 
@@ -18,6 +17,18 @@ enum class ErrorKind : std::uint8_t {
 // The report's text of an error: "Division by zero", "Overflow", ...
 TextView error_message(ErrorKind kind);
 
+// The file and line an operation was called from: as a default argument,
+// `SourceSite::here()` takes the place of the caller.
+struct SourceSite {
+  const char* file;
+  unsigned line;
+
+  static constexpr SourceSite here(const char* file = __builtin_FILE(),
+                                   unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // A place in the program's code, shown in the report as four and four
 // hexadecimal digits. The first half is drawn from the source file's name,
 // the second is the line, so a place stays the same from build to build.
@@ -25,7 +36,7 @@ struct CodePlace {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 
-  static CodePlace of(const std::source_location& where);
+  static CodePlace of(SourceSite where);
   Text text() const;  // "SSSS:OOOO"
 
   friend constexpr bool operator==(const CodePlace&, const CodePlace&) = default;
@@ -38,8 +49,7 @@ struct Fault {
   CodePlace place;
 };
 
-[[noreturn]] void raise_fault(ErrorKind kind,
-                              const std::source_location& where = std::source_location::current());
+[[noreturn]] void raise_fault(ErrorKind kind, SourceSite where = SourceSite::here());
 
 // How the program came to its end.
 enum class Ending : std::uint8_t {

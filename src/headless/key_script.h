@@ -19,8 +19,6 @@ struct ScriptStep {
   KeyPress press{};
   bool typed_ahead = false;
   Ticks ticks = 0;
-
-  friend bool operator==(const ScriptStep&, const ScriptStep&) = default;
 };
 
 struct ScriptError : std::runtime_error {
