@@ -162,6 +162,11 @@ void Console::apply_control(std::uint8_t code) {
 void Console::print_text(TextView text, LineEnd end) {
   const int room = screen_columns + 1 - column_;
   if (column_ != 1 && static_cast<int>(text.size()) > room) new_line();
+  print_here(text);
+  if (end == LineEnd::new_line) new_line();
+}
+
+void Console::print_here(TextView text) {
   for (char ch : text) {
     const auto code = static_cast<std::uint8_t>(ch);
     const bool control = code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
@@ -170,7 +175,6 @@ void Console::print_text(TextView text, LineEnd end) {
     else
       write_glyph(code);
   }
-  if (end == LineEnd::new_line) new_line();
 }
 
 // --- Keyboard ----------------------------------------------------------------

@@ -34,6 +34,10 @@ class Console {
   void set_colour(int foreground, int background, SourceSite where = SourceSite::here());
   void set_colour(int foreground, SourceSite where = SourceSite::here());
   void print_text(TextView text, LineEnd end);
+  // Prints the text from the cursor exactly as `print_text` with the end stay
+  // would, but without the fit test: a prompt starts right where the cursor
+  // stands, however little room is left on the row.
+  void print_here(TextView text);
   int screen_char(int row, int column, SourceSite where = SourceSite::here());
   // Empty, one character (an ordinary key) or two (code 0 and the scan code).
   Text poll_key();
