@@ -8,13 +8,17 @@
 #include <string>
 
 #include "headless/replay.h"
+#include "headless/screen_svg.h"
 
 int main(int argc, char** argv) {
   vx::ReplayReportOptions options;
+  bool svg = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--attrs") == 0) {
       options.attributes = true;
+    } else if (std::strcmp(argv[i], "--svg") == 0) {
+      svg = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::puts(
           "usage: voltamperix-replay [--attrs] [SCRIPT-FILE]\n"
@@ -42,7 +46,9 @@ int main(int argc, char** argv) {
   }
   try {
     const vx::ReplayRun run = vx::replay(script.str());
-    std::fputs(vx::replay_report(run, options).c_str(), stdout);
+    const std::string out = svg ? vx::screen_svg(run.device->display(), run.device->cursor())
+                                : vx::replay_report(run, options);
+    std::fputs(out.c_str(), stdout);
   } catch (const vx::ScriptError& e) {
     std::fprintf(stderr, "voltamperix-replay: %s\n", e.what());
     return 2;
