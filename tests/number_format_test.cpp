@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/decimal_digits.h"
 #include "support/console_fixture.h"
 
 namespace vx::testing {
@@ -167,10 +168,10 @@ void round_half_up(DigitsAndPoint& d, std::size_t keep) {
   }
 }
 
-// The expected digits of a non-zero finite double's magnitude, worked out from
-// its significand and exponent with whole-number arithmetic; `single` cuts the
-// 16 digits to 7 as a single's text does.
-DigitsAndPoint expected_digits(double value, bool single) {
+// The exact value of a non-zero finite double's magnitude rounded half up to
+// 16 digits (all kept), worked out from its significand and exponent with
+// whole-number arithmetic.
+DigitsAndPoint exact_sixteen(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
@@ -186,6 +187,12 @@ DigitsAndPoint expected_digits(double value, bool single) {
   d.digits = decimal(n);
   d.point = static_cast<int>(d.digits.size()) - (e < 0 ? -e : 0);
   round_half_up(d, 16);
+  return d;
+}
+
+// The digits a number text must show; `single` cuts the 16 digits to 7.
+DigitsAndPoint expected_digits(double value, bool single) {
+  DigitsAndPoint d = exact_sixteen(value);
   if (single) round_half_up(d, 7);
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
@@ -304,9 +311,14 @@ void expect_matches_expansion(Value v) {
   const Text text = format_number(v);
   ASSERT_LE(text.size(), single ? longest_single_text : longest_double_text) << text;
   ASSERT_EQ(text[0], std::signbit(v) ? '-' : ' ') << text;
+  const double magnitude = std::fabs(static_cast<double>(v));
   EXPECT_EQ(read_text(text, single ? 'E' : 'D', single ? 7 : 16),
-            expected_digits(static_cast<double>(v), single))
+            expected_digits(magnitude, single))
       << std::hexfloat << v << " printed as [" << text << "]";
+  // The slow way, which the quick one leaves its hardest cases to, on its own.
+  const DecimalDigits slow = sixteen_digits_exactly(magnitude);
+  EXPECT_EQ((DigitsAndPoint{std::to_string(slow.digits), slow.point}), exact_sixteen(magnitude))
+      << std::hexfloat << v;
 }
 
 template <typename Value>
