@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "console/text.h"
+#include "decibel/db_conversion.h"
 #include "decibel/db_ratio_table.h"
 
 namespace vx {
@@ -25,6 +26,7 @@ struct MenuValues {
 struct ProgramValues {
   MenuValues menu;
   DbRatioTable db_ratio_table;
+  DecibelValues decibel;
 
   friend bool operator==(const ProgramValues&, const ProgramValues&) = default;
 };
