@@ -177,6 +177,17 @@ bool some_row_has(const ScreenCells& cells, std::string_view text) {
   return false;
 }
 
+// While Ctrl+T in a line entry has switched the function-key legend on, it
+// stands on row 25 of every cleared screen, the farewell's too.
+std::string legend_row() {
+  std::string row(screen_columns, ' ');
+  for (int key = 1; key <= 10; ++key) {
+    const std::string number = std::to_string(key);
+    row.replace(static_cast<std::size_t>((key - 1) * 8), number.size(), number);
+  }
+  return row;
+}
+
 // Each ending leaves its own screen.
 void check_ending(const ProgramEnded& end, const SoakDevice& device) {
   const ScreenCells& s = device.frame();
@@ -186,9 +197,11 @@ void check_ending(const ProgramEnded& end, const SoakDevice& device) {
     case Ending::normal:
       if (row_codes(s, 1).rfind("Thanks for using VoltAmperix 1.1...", 0) != 0)
         throw SoakFailure{"a normal end without the farewell line"};
-      for (int r = 2; r <= screen_rows; ++r)
-        if (row_codes(s, r) != std::string(screen_columns, ' '))
+      for (int r = 2; r <= screen_rows; ++r) {
+        const std::string row = row_codes(s, r);
+        if (row != std::string(screen_columns, ' ') && !(r == screen_rows && row == legend_row()))
           throw SoakFailure{"the farewell screen has more than its line"};
+      }
       return;
     case Ending::error_report:
       if (!some_row_has(s, " in module VOLTAMX1 at address "))
