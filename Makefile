@@ -27,3 +27,30 @@ install: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The fuzz targets under fuzz/, built with clang and both sanitizers in their
+# own folder and each run for FUZZ_SECONDS. Skipped without clang.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 10
+FUZZ_CXX ?= clang++
+# More libFuzzer options, for example FUZZ_FLAGS='-jobs=4 -workers=4'.
+FUZZ_FLAGS ?=
+
+.PHONY: fuzz
+fuzz:
+	@if ! command -v $(FUZZ_CXX) >/dev/null 2>&1; then echo "fuzz: no $(FUZZ_CXX), skipped"; exit 0; fi; \
+	set -e; \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVX_SANITIZE=ON -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null; \
+	cmake --build $(FUZZ_DIR) -j $(JOBS); \
+	targets=$$(find $(FUZZ_DIR) -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); \
+	if [ -z "$$targets" ]; then echo "fuzz: the compiler has no fuzzer runtime, skipped"; exit 0; fi; \
+	for target in $$targets; do \
+	  name=$${target##*/fuzz_}; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \
+	  seeds=; [ -d fuzz/seeds/$$name ] && seeds=fuzz/seeds/$$name; \
+	  dict=; [ -f fuzz/$$name.dict ] && dict=-dict=fuzz/$$name.dict; \
+	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $$dict $(FUZZ_FLAGS) \
+	    $(FUZZ_DIR)/corpus/$$name $$seeds; \
+	done

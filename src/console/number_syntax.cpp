@@ -185,8 +185,8 @@ NumberScan scan_number(TextView text) {
     scan_based(text, start, scan);
   else
     scan_decimal(text, start, scan);
-  if (scan.fault != NumberScan::Fault::none) scan.value = 0;
   check_type_mark(scan);
+  if (scan.fault != NumberScan::Fault::none) scan.value = 0;
   scan.rest = skip_blanks(text, scan.end);
   return scan;
 }
