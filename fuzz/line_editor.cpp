@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -97,7 +98,17 @@ class ScreenModel {
         editor_(editor),
         base_(console.cells()),
         scrolls_(console.scroll_count()),
-        checked_scrolls_(scrolls_) {}
+        checked_scrolls_(scrolls_),
+        start_row_(console.cursor_row()),
+        start_column_(console.cursor_column()) {}
+
+  // Where the character at `index` stands: from the start cell on, row by
+  // row, and as many rows higher as the window has scrolled.
+  std::pair<int, int> cell_of(std::size_t index) const {
+    const int linear = start_column_ - 1 + static_cast<int>(index);
+    const int row = start_row_ - static_cast<int>(console_.scroll_count() - scrolls_);
+    return {row + linear / vx::screen_columns, linear % vx::screen_columns + 1};
+  }
 
   // The text's cells and the cursor: all that a key may change.
   void check_entry() {
@@ -106,16 +117,22 @@ class ScreenModel {
     check(editor_.position() <= text.size());
     covered_ = std::max(covered_, text.size());
     const vx::Cell blank = blank_in(console_);
+    auto [row, column] = cell_of(0);
+    check(row >= 1);
     for (std::size_t i = 0; i < covered_; ++i) {
-      const auto [row, column] = editor_.cell_of(i);
-      check(row >= 1 && row <= vx::window_last_row);
-      vx::Cell cell = blank;
-      if (i < text.size()) cell.code = static_cast<std::uint8_t>(text[i]);
-      check(console_.cells().at(row, column) == cell);
+      check(row <= vx::window_last_row);
+      const vx::Cell& cell = console_.cells().at(row, column);
+      check(cell.code == (i < text.size() ? static_cast<std::uint8_t>(text[i]) : 32) &&
+            cell.fg == blank.fg && cell.bg == blank.bg && cell.blink == blank.blink);
+      if (++column > vx::screen_columns) {
+        column = 1;
+        ++row;
+      }
     }
-    const auto [row, column] = editor_.cell_of(editor_.position());
-    check(console_.cursor_row() == row && console_.cursor_column() == column);
-    check(row >= 1 && row <= vx::window_last_row && column <= vx::screen_columns);
+    const auto cursor = cell_of(editor_.position());
+    check(editor_.cell_of(editor_.position()) == cursor);
+    check(console_.cursor_row() == cursor.first && console_.cursor_column() == cursor.second);
+    check(cursor.first <= vx::window_last_row);
   }
 
   // Every cell. A stray write outside the text's cells would stay there, so
@@ -130,7 +147,7 @@ class ScreenModel {
       for (int c = 1; c <= vx::screen_columns; ++c) expected.at(vx::window_last_row, c) = blank;
     }
     for (std::size_t i = 0; i < covered_; ++i) {
-      const auto [row, column] = editor_.cell_of(i);
+      const auto [row, column] = cell_of(i);
       expected.at(row, column) = console_.cells().at(row, column);  // checked above
     }
     check(expected == console_.cells());
@@ -148,17 +165,15 @@ class ScreenModel {
   vx::ScreenCells base_;
   long scrolls_;
   long checked_scrolls_;
+  int start_row_;
+  int start_column_;
   std::size_t covered_ = 0;
 };
 
-// A pattern in colours no entry uses, so that a stray write shows.
+// Blanks in colours no entry uses, so that a stray write shows.
 void fill_screen(vx::Console& console) {
   console.set_colour(2, 3);
-  console.place_cursor(1, 1);
-  for (int i = 0; i < vx::window_last_row * vx::screen_columns; ++i)
-    console.write_glyph(static_cast<std::uint8_t>(i * 7 + i / vx::screen_columns));
-  console.place_cursor(vx::screen_rows, 1);
-  for (int c = 1; c <= vx::screen_columns; ++c) console.write_glyph(static_cast<std::uint8_t>(c));
+  console.clear_screen();
 }
 
 // The cells of "*Break*", written as plain output from the edit position:
@@ -190,12 +205,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int background = colours / 32 % 16;
   console.set_colour(colours % 32, background % 8 == 3 ? 4 : background);
   console.place_cursor(1 + row % vx::window_last_row, 1 + column % (vx::screen_columns + 1));
+  console.print_here("> ");
 
   auto editor = std::make_unique<vx::LineEditor>(console);
   auto model = std::make_unique<ScreenModel>(console, *editor);
   while (!in.empty()) {
     const KeyEntry key = key_of(in);
-    const auto [edit_row, edit_column] = editor->cell_of(editor->position());
+    const auto [edit_row, edit_column] = model->cell_of(editor->position());
     try {
       if (editor->press(key) == vx::LineEditor::Outcome::entered) {
         model->check_screen();

@@ -110,6 +110,17 @@ TEST_F(Prompt, EntryEndingInColumn80LeavesAnEmptyRowBelowIt) {
   EXPECT_EQ(row(7), "next");
 }
 
+TEST_F(Prompt, AnswerToAWrappedEntryFollowsItsLastRow) {
+  keys(Text(90, '9') + "x<Enter>0<Enter>");
+  console->set_cursor(3, 1);
+  prompt_number<double>(*console, "Value");
+  EXPECT_EQ(row(3), "Value? " + Text(73, '9'));
+  EXPECT_EQ(row(4), Text(17, '9') + "x");
+  EXPECT_EQ(row(5), "");
+  EXPECT_EQ(row(6), "Redo from start");
+  EXPECT_EQ(row(7), "Value? 0");
+}
+
 TEST_F(Prompt, MessagesScrollTheWindowAtTheBottom) {
   keys("y<Enter>8<Enter>");
   console->set_cursor(24, 1);
