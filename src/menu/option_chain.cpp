@@ -1,11 +1,20 @@
 #include "menu/option_chain.h"
 
+#include "calc/parallel_lc.h"
+#include "calc/rc_filter.h"
+#include "calc/reactance.h"
 #include "decibel/decibel_screen.h"
 
 namespace vx {
 
 void run_option_chain(Console& console, ProgramValues& values) {
   const Text& key = values.menu.choice_key;
+  if (key == "K") capacitor_reactance(console, values.reactance);
+  if (key == "L") coil_reactance(console, values.reactance);
+  if (key == "M") high_pass_filter(console, values.rc_filter);
+  if (key == "N") low_pass_filter(console, values.rc_filter);
+  if (key == "O") lc_impedance(console, values.parallel_lc);
+  if (key == "P") lc_resonance(console, values.parallel_lc);
   if (key == "Q")
     decibel_option(console, values.decibel, values.db_ratio_table, values.menu.choice_key,
                    values.menu.normal_fg, values.menu.normal_bg);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "calc/parallel_lc.h"
+#include "calc/rc_filter.h"
+#include "calc/reactance.h"
 #include "console/text.h"
 #include "decibel/db_conversion.h"
 #include "decibel/db_ratio_table.h"
@@ -25,6 +28,9 @@ struct MenuValues {
 // coil calculator resets them all with one assignment.
 struct ProgramValues {
   MenuValues menu;
+  ReactanceValues reactance;
+  RcFilterValues rc_filter;
+  ParallelLcValues parallel_lc;
   DbRatioTable db_ratio_table;
   DecibelValues decibel;
 
