@@ -177,6 +177,13 @@ bool some_row_has(const ScreenCells& cells, std::string_view text) {
   return false;
 }
 
+// The rows read one after the other, for texts that may wrap at column 80.
+bool screen_has(const ScreenCells& cells, std::string_view text) {
+  std::string all;
+  for (int r = 1; r <= screen_rows; ++r) all += row_codes(cells, r);
+  return all.find(text) != std::string::npos;
+}
+
 // While Ctrl+T in a line entry has switched the function-key legend on, it
 // stands on row 25 of every cleared screen, the farewell's too.
 std::string legend_row() {
@@ -208,7 +215,8 @@ void check_ending(const ProgramEnded& end, const SoakDevice& device) {
         throw SoakFailure{"an error end without its report line"};
       break;
     case Ending::break_report:
-      if (!some_row_has(s, "*Break*")) throw SoakFailure{"a break end without *Break*"};
+      // "*Break*" is written at the edit position and wraps like typed text.
+      if (!screen_has(s, "*Break*")) throw SoakFailure{"a break end without *Break*"};
       break;
   }
   if (!some_row_has(s, "Hit any key to return to system"))
