@@ -24,8 +24,8 @@ void capacitor_reactance(Console& console, ReactanceValues& v) {
   if (v.C <= 0) return;
   v.F = prompt_number<double>(console, "Type the frequency in Hertz:");
   if (v.F <= 0) return;
-  // 10^9 over picofarads, not 10^12: this reactance is a thousandth of the
-  // physical one, and the figures users know are these.
+  // 10^9 over picofarads, not 10^12: the figure is a thousandth of the
+  // physical reactance, and is kept so.
   v.Xc = to_double(Wide(1e9) / ((Wide(v.C) * v.F) * six_point_28));
   print_reactance(console, "The resistance of the capacitor with that frequency is:", v.Xc);
   // The key that ends the wait stays queued; the menu's flush takes it.
