@@ -32,13 +32,6 @@ TEST_P(HeaderTest, NamesTheOptionOnRow1) {
   for (char key : {c.key, static_cast<char>(c.key - 'A' + 'a')}) {
     ReplayRun r = run(std::string(1, key));
     MenuValues menu = r.values->menu;
-    if (c.key == 'R') {
-      // The restart after the coil calculator has cleared the values again:
-      // take the columns the selection reads from the menu as it stands.
-      EXPECT_TRUE(menu.option_title.empty());
-      for (int column = 11; column <= 37; ++column)
-        menu.option_title.push_back(static_cast<char>(r.device->display().at(22, column).code));
-    }
     ASSERT_EQ(menu.option_title.size(), 27u) << key;
     menu.choice_key = std::string(1, c.key);
     console->set_colour(14, 1);
@@ -124,7 +117,8 @@ TEST(Menu, FlushAfterAKeyThatSelectsNothing) {
 
 TEST(Menu, RestartAfterTheCoilsLeavesEverythingAsAtLaunch) {
   const ReplayRun launch = run("");
-  ReplayRun r = run("br");
+  // 0 at the coil calculator's sub-menu returns at once.
+  ReplayRun r = run("br0");
   EXPECT_FALSE(r.end);
   EXPECT_EQ(*r.values, *launch.values);
   EXPECT_EQ(r.values->db_ratio_table(20, 0), 100.0);

@@ -1,5 +1,6 @@
 #include "menu/option_chain.h"
 
+#include "calc/coil_calculator.h"
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
@@ -20,6 +21,8 @@ void run_option_chain(Console& console, ProgramValues& values) {
                    values.menu.normal_fg, values.menu.normal_bg);
 }
 
-void run_coil_option(Console&, ProgramValues&) {}
+void run_coil_option(Console& console, ProgramValues& values) {
+  coil_calculator(console, values.coil, values.menu.choice_key);
+}
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "calc/coil_calculator.h"
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
@@ -33,6 +34,7 @@ struct ProgramValues {
   ParallelLcValues parallel_lc;
   DbRatioTable db_ratio_table;
   DecibelValues decibel;
+  CoilValues coil;
 
   friend bool operator==(const ProgramValues&, const ProgramValues&) = default;
 };
