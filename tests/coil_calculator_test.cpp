@@ -138,6 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"AfterTurnsShift", turns("58", "25.4", "25.4") + "<Shift>"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A key counts as the number it reads as: only the digits 1 and 2 go on, at
+// the sub-menu and at the unit question; every other code returns.
+TEST(Coil, EveryOtherCharacterReturnsAtBothKeys) {
+  const ReplayRun launch = replay("");
+  for (int code = 1; code <= 255; ++code) {
+    if (code == '1' || code == '2') continue;
+    const std::string key = "<code:" + std::to_string(code) + ">";
+    for (const std::string& script : {"r" + key, "r1" + key}) {
+      const ReplayRun r = replay(script);
+      ASSERT_FALSE(r.end) << script;
+      EXPECT_EQ(r.device->display(), launch.device->display()) << script;
+    }
+  }
+}
+
 TEST(Coil, KeyThatEndsTheWaitStaysQueuedForTheFlush) {
   // The wait leaves a in the queue; the restarted menu's flush removes it
   // and b, typed after it, is the selection.
