@@ -167,10 +167,19 @@ TEST(Coil, FunctionKeyLegendOutlivesTheRestart) {
   const ReplayRun r = replay("r11<C-t><Enter>");
   ASSERT_FALSE(r.end);
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(shown_row(r, row), shown_row(launch, row)) << row;
-  EXPECT_EQ(shown_row(r, 25),
-            "1       2       3       4       5       6       7       8       9  "
-            "     10");
+  const std::string legend =
+      "1       2       3       4       5       6       7       8       9       10";
+  EXPECT_EQ(shown_row(r, 25), legend);
   EXPECT_EQ(*r.values, *launch.values);
+
+  // The farewell's clear draws it too, in the farewell's colours.
+  const ReplayRun end = replay("r11<C-t><Enter><Esc>");
+  ASSERT_TRUE(end.end);
+  EXPECT_EQ(end.end->ending, Ending::normal);
+  EXPECT_EQ(shown_row(end, 1), "Thanks for using VoltAmperix 1.1...");
+  for (int row = 2; row <= 24; ++row) EXPECT_EQ(shown_row(end, row), "") << row;
+  EXPECT_EQ(shown_row(end, 25), legend);
+  EXPECT_EQ(end.device->display().at(25, 1), (Cell{'1', 7, 0, false}));
 }
 
 struct FaultCase {
