@@ -138,6 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"AfterTurnsShift", turns("58", "25.4", "25.4") + "<Shift>"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The restart clears what other options left behind as well: the decibel
+// screen's values stay set after it returns to the menu, until R returns.
+TEST(Coil, RestartClearsTheValuesOfEveryOption) {
+  const ReplayRun launch = replay("");
+  const std::string decibels = "qv3<Enter>a<Esc>";
+  const ReplayRun before = replay(decibels + "r");
+  EXPECT_NE(before.values->decibel, launch.values->decibel);
+  EXPECT_EQ(before.values->menu.option_title, " Coils                     ");
+
+  const ReplayRun r = replay(decibels + millimetres("10", "20", "20") + "a");
+  ASSERT_FALSE(r.end);
+  EXPECT_EQ(*r.values, *launch.values);
+  EXPECT_EQ(r.device->display(), launch.device->display());
+}
+
 // A key counts as the number it reads as: only the digits 1 and 2 go on, at
 // the sub-menu and at the unit question; every other code returns.
 TEST(Coil, EveryOtherCharacterReturnsAtBothKeys) {
