@@ -97,6 +97,25 @@ std::optional<std::uint8_t> cp437_code_of(char32_t ch) {
   return it->second;
 }
 
+std::optional<std::uint8_t> cp437_input_code_of(char32_t ch) {
+  if (auto code = cp437_code_of(ch)) return code;
+  // Keyboards and input methods often give these look-alikes of glyphs that
+  // the code page has under another character.
+  static constexpr std::pair<char32_t, std::uint8_t> look_alikes[] = {
+      {0x03B2, 225},  // Greek beta for the sharp s glyph
+      {0x03BC, 230},  // Greek mu for the micro sign
+      {0x2126, 234},  // ohm sign for omega
+      {0x2211, 228},  // n-ary sum for Sigma
+      {0x2205, 237},  // empty set for phi
+      {0x00F8, 237},  // o with stroke for phi
+      {0x00D8, 237},  // O with stroke for phi
+      {0x2208, 238},  // element of for epsilon
+  };
+  for (const auto& [from, code] : look_alikes)
+    if (from == ch) return code;
+  return std::nullopt;
+}
+
 std::optional<Text> try_cp437(std::string_view utf8) {
   Text out;
   out.reserve(utf8.size());

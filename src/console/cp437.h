@@ -19,6 +19,11 @@ extern const std::array<char32_t, 256> cp437_glyphs;
 // gives 32, never 0.
 std::optional<std::uint8_t> cp437_code_of(char32_t ch);
 
+// The code a typed character stands for: its own glyph's code, or the code of
+// the glyph it is commonly typed for (the ohm sign for omega, the Greek mu for
+// the micro sign, ...). None when the code page has nothing like it.
+std::optional<std::uint8_t> cp437_input_code_of(char32_t ch);
+
 // A screen text written in UTF-8 in the source ("─┤├", "╔═══╗"), turned into
 // its code page 437 bytes. Every character must have a code; the function
 // aborts otherwise, because such a text is a fault in the program itself.

@@ -1,6 +1,26 @@
+#include <clocale>
 #include <cstdio>
 
-int main() {
-  std::fputs("voltamperix: the terminal front end is not built yet\n", stderr);
-  return 1;
+#include "console/console.h"
+#include "menu/program.h"
+#include "terminal/terminal_device.h"
+
+int main(int argc, char**) {
+  if (argc > 1) {
+    std::fputs("voltamperix: takes no arguments\n", stderr);
+    return 1;
+  }
+  std::setlocale(LC_ALL, "");
+  if (auto problem = vx::terminal_problem()) {
+    std::fprintf(stderr, "voltamperix: %s\n", problem->c_str());
+    return 1;
+  }
+  try {
+    vx::TerminalDevice device;
+    vx::Console console(device);
+    return vx::run_program(console);
+  } catch (const vx::TerminalLost&) {
+    std::fputs("voltamperix: the terminal was lost\n", stderr);
+    return 1;
+  }
 }

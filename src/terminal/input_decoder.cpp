@@ -1,0 +1,398 @@
+#include "terminal/input_decoder.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace vx {
+
+namespace {
+
+constexpr char esc = '\x1b';
+
+// Modifier bits, as terminals encode them in a parameter (the parameter is
+// one more than the bits; a meta key counts as Alt).
+constexpr int shift = 1;
+constexpr int alt = 2;
+constexpr int ctrl = 4;
+
+int modifiers_of(int parameter) {
+  if (parameter < 2) return 0;
+  const int bits = parameter - 1;
+  return (bits & 7) | ((bits & 8) ? alt : 0);
+}
+
+DecodedKey ordinary(int code) {
+  return {KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)))};
+}
+DecodedKey extended(int scan_code) {
+  return {KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(scan_code)))};
+}
+DecodedKey nothing_typed() { return {KeyPress::modifier_alone()}; }
+DecodedKey refused() { return {KeyPress::modifier_alone(), true}; }
+
+// The cursor and editing keys: their scan codes alone (and with Shift, which
+// the PC reports the same way), with Ctrl and with Alt.
+enum class Named { up, down, left, right, home, end, page_up, page_down, ins, del, begin };
+
+DecodedKey named_key(Named key, int mods) {
+  struct Codes {
+    int plain, with_ctrl, with_alt;
+  };
+  static constexpr Codes codes[] = {
+      {scan::up, scan::ctrl_up, scan::alt_up},
+      {scan::down, scan::ctrl_down, scan::alt_down},
+      {scan::left, scan::ctrl_left, scan::alt_left},
+      {scan::right, scan::ctrl_right, scan::alt_right},
+      {scan::home, scan::ctrl_home, scan::alt_home},
+      {scan::end, scan::ctrl_end, scan::alt_end},
+      {scan::page_up, scan::ctrl_page_up, scan::alt_page_up},
+      {scan::page_down, scan::ctrl_page_down, scan::alt_page_down},
+      {scan::ins, scan::ctrl_ins, scan::alt_ins},
+      {scan::del, scan::ctrl_del, scan::alt_del},
+  };
+  // The keypad's centre key types nothing on the PC.
+  if (key == Named::begin) return nothing_typed();
+  const Codes& c = codes[static_cast<int>(key)];
+  if (mods & alt) return extended(c.with_alt);
+  if (mods & ctrl) return extended(c.with_ctrl);
+  return extended(c.plain);
+}
+
+// F1 to F12; Alt wins over Ctrl, Ctrl over Shift, as on the PC.
+DecodedKey function_key(int n, int mods) {
+  if (n <= 10) {
+    const int base = (mods & alt)    ? scan::alt_f1
+                     : (mods & ctrl) ? scan::ctrl_f1
+                     : (mods & shift) ? scan::shift_f1
+                                      : scan::f1;
+    return extended(base + n - 1);
+  }
+  const int base = (mods & alt)    ? scan::alt_f11
+                   : (mods & ctrl) ? scan::ctrl_f11
+                   : (mods & shift) ? scan::shift_f11
+                                    : scan::f11;
+  return extended(base + n - 11);
+}
+
+// The PC scan codes of Alt with the punctuation keys it reports but the
+// system's key table does not list (they are skipped, yet they are presses).
+std::optional<int> alt_punctuation(char32_t c) {
+  switch (c) {
+    case '[': case '{': return 26;
+    case ']': case '}': return 27;
+    case ';': case ':': return 39;
+    case '\'': case '"': return 40;
+    case '`': case '~': return 41;
+    case '\\': case '|': return 43;
+    case ',': case '<': return 51;
+    case '.': case '>': return 52;
+    case '/': case '?': return 53;
+    default: return std::nullopt;
+  }
+}
+
+constexpr char32_t backspace_key = 0x7F;
+
+// A character key with modifiers, as the PC keyboard reports it.
+DecodedKey character_key(char32_t c, int mods) {
+  const bool a = mods & alt;
+  const bool k = mods & ctrl;
+  const bool s = mods & shift;
+  switch (c) {
+    case 27: return a ? extended(scan::alt_escape) : ordinary(27);
+    case 13: return a ? extended(scan::alt_enter) : k ? ordinary(10) : ordinary(13);
+    case 9: return s ? extended(scan::shift_tab) : a ? extended(165) : k ? extended(scan::ctrl_tab)
+                                                                 : ordinary(9);
+    case 8:
+    case backspace_key: return a ? extended(scan::alt_backspace) : k ? ordinary(127) : ordinary(8);
+    case ' ': return ordinary(' ');
+    default: break;
+  }
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (letter) {
+    const char lower = static_cast<char>(c | 0x20);
+    if (a && k) return lower == 'c' ? DecodedKey{KeyPress::of(KeyEntry::break_entry())}
+                                    : nothing_typed();
+    if (a) return extended(*scan::alt_letter(lower));
+    if (k) return ordinary(lower & 0x1F);
+    if (s && c >= 'a' && c <= 'z') return ordinary(static_cast<int>(c) - 'a' + 'A');
+    return ordinary(static_cast<int>(c));
+  }
+  if (c >= '0' && c <= '9') {
+    if (a) return extended(*scan::alt_digit(static_cast<char>(c)));
+    if (k) return c == '2' ? extended(scan::ctrl_2) : c == '6' ? ordinary(30) : nothing_typed();
+    return ordinary(static_cast<int>(c));
+  }
+  if (a) {
+    if (c == '-') return extended(scan::alt_minus);
+    if (c == '=') return extended(scan::alt_equals);
+    if (auto scan_code = alt_punctuation(c)) return extended(*scan_code);
+    return nothing_typed();
+  }
+  if (k) {
+    switch (c) {
+      case '@': return extended(scan::ctrl_2);
+      case '[': return ordinary(27);
+      case '\\': return ordinary(28);
+      case ']': return ordinary(29);
+      case '^': return ordinary(30);
+      case '-':
+      case '_': return ordinary(31);
+      default: return nothing_typed();
+    }
+  }
+  if (auto code = cp437_input_code_of(c)) return ordinary(*code);
+  return refused();
+}
+
+// A control byte as a key: Ctrl with the letter or sign it comes from.
+DecodedKey control_byte_key(unsigned char b, int mods) {
+  switch (b) {
+    case 0: return character_key('2', mods | ctrl);
+    case 8: case 9: case 13: case 27: return character_key(b, mods);
+    case 28: return character_key('\\', mods | ctrl);
+    case 29: return character_key(']', mods | ctrl);
+    case 30: return character_key('^', mods | ctrl);
+    case 31: return character_key('_', mods | ctrl);
+    case 0x7F: return character_key(backspace_key, mods);
+    default: return character_key(static_cast<char32_t>('a' + b - 1), mods | ctrl);
+  }
+}
+
+enum class Status : std::uint8_t { complete, incomplete };
+
+struct Step {
+  Status status = Status::complete;
+  std::size_t length = 0;
+  std::optional<DecodedKey> key;  // none: the bytes are dropped
+};
+
+Step incomplete() { return {Status::incomplete, 0, std::nullopt}; }
+Step dropped(std::size_t length) { return {Status::complete, length, std::nullopt}; }
+Step done(std::size_t length, DecodedKey key) { return {Status::complete, length, key}; }
+
+// One character at `at`: ASCII or a UTF-8 sequence.
+Step character_at(std::string_view s, std::size_t at, bool forced, int mods) {
+  const auto b = static_cast<unsigned char>(s[at]);
+  if (b < 0x20 || b == 0x7F) return done(1, control_byte_key(b, mods));
+  if (b < 0x80) return done(1, character_key(b, mods));
+  const std::size_t need = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (need == 0) return done(1, refused());
+  char32_t c = b & (0x7F >> need);
+  for (std::size_t i = 1; i < need; ++i) {
+    if (at + i >= s.size()) return forced ? done(s.size() - at, refused()) : incomplete();
+    const auto next = static_cast<unsigned char>(s[at + i]);
+    if ((next & 0xC0) != 0x80) return done(i, refused());
+    c = (c << 6) | (next & 0x3F);
+  }
+  return done(need, mods & alt ? nothing_typed() : character_key(c, mods));
+}
+
+struct Parameters {
+  int values[4] = {0, 0, 0, 0};
+  std::size_t count = 0;
+
+  int at(std::size_t i, int absent) const { return i < count && values[i] > 0 ? values[i] : absent; }
+};
+
+Parameters parameters_of(std::string_view digits) {
+  Parameters p;
+  bool in_sub = false;
+  p.count = digits.empty() ? 0 : 1;
+  for (char ch : digits) {
+    if (ch == ';') {
+      in_sub = false;
+      if (p.count < 4) ++p.count;
+      continue;
+    }
+    if (ch == ':') in_sub = true;  // sub-parameters carry nothing a key needs
+    if (in_sub || ch < '0' || ch > '9' || p.count > 4) continue;
+    int& v = p.values[p.count - 1];
+    if (v < 100000) v = v * 10 + (ch - '0');
+  }
+  return p;
+}
+
+std::optional<DecodedKey> tilde_key(int n, int mods) {
+  switch (n) {
+    case 1: case 7: return named_key(Named::home, mods);
+    case 2: return named_key(Named::ins, mods);
+    case 3: return named_key(Named::del, mods);
+    case 4: case 8: return named_key(Named::end, mods);
+    case 5: return named_key(Named::page_up, mods);
+    case 6: return named_key(Named::page_down, mods);
+    case 11: case 12: case 13: case 14: case 15: return function_key(n - 10, mods);
+    case 17: case 18: case 19: case 20: case 21: return function_key(n - 11, mods);
+    case 23: case 24: return function_key(n - 12, mods);
+    // The function keys F13 to F20 of older terminals are Shift+F3 to F10.
+    case 25: case 26: return function_key(n - 22, mods | shift);
+    case 28: case 29: return function_key(n - 23, mods | shift);
+    case 31: case 32: case 33: case 34: return function_key(n - 24, mods | shift);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<DecodedKey> letter_final_key(char f, int mods) {
+  switch (f) {
+    case 'A': return named_key(Named::up, mods);
+    case 'B': return named_key(Named::down, mods);
+    case 'C': return named_key(Named::right, mods);
+    case 'D': return named_key(Named::left, mods);
+    case 'H': return named_key(Named::home, mods);
+    case 'F': return named_key(Named::end, mods);
+    case 'E': return named_key(Named::begin, mods);
+    case 'P': case 'Q': case 'R': case 'S': return function_key(f - 'P' + 1, mods);
+    default: return std::nullopt;
+  }
+}
+
+// ESC [ ...: a control sequence.
+Step control_sequence(std::string_view s, bool forced, int mods) {
+  if (s.size() == 2) return forced ? done(2, character_key('[', mods | alt)) : incomplete();
+  if (s[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
+    if (s.size() == 3) return forced ? dropped(3) : incomplete();
+    if (s[3] >= 'A' && s[3] <= 'E') return done(4, function_key(s[3] - 'A' + 1, mods));
+    return dropped(4);
+  }
+  const bool private_marker = s[2] >= '<' && s[2] <= '?';
+  std::size_t i = 2;
+  while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
+  const std::size_t parameters_end = i;
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$') ++i;
+  if (i == s.size()) return forced ? dropped(s.size()) : incomplete();
+  const char f = s[i];
+  if (f != '$' && (f < 0x40 || f > 0x7E)) return dropped(i);  // broken off
+  const std::size_t length = i + 1;
+  if (private_marker || parameters_end != i) return dropped(length);
+
+  const Parameters p = parameters_of(s.substr(2, parameters_end - 2));
+  const int m = mods | modifiers_of(p.at(1, 1));
+  std::optional<DecodedKey> key;
+  switch (f) {
+    case '~':
+      key = p.at(0, 0) == 27 ? std::optional(character_key(static_cast<char32_t>(p.at(2, 0)),
+                                                           modifiers_of(p.at(1, 1)) | mods))
+                             : tilde_key(p.at(0, 0), m);
+      break;
+    case '$': key = tilde_key(p.at(0, 0), mods | shift); break;
+    case '^': key = tilde_key(p.at(0, 0), mods | ctrl); break;
+    case '@': key = tilde_key(p.at(0, 0), mods | ctrl | shift); break;
+    case 'Z': key = extended(scan::shift_tab); break;
+    case 'a': key = named_key(Named::up, mods | shift); break;
+    case 'b': key = named_key(Named::down, mods | shift); break;
+    case 'c': key = named_key(Named::right, mods | shift); break;
+    case 'd': key = named_key(Named::left, mods | shift); break;
+    case 'u':
+      if (p.at(0, 0) > 0) key = character_key(static_cast<char32_t>(p.at(0, 0)), m);
+      break;
+    default: key = letter_final_key(f, m); break;
+  }
+  if (!key) return dropped(length);
+  return done(length, *key);
+}
+
+// ESC O ...: the application-mode cursor keys, F1 to F4 and the keypad.
+Step single_shift(std::string_view s, bool forced, int mods) {
+  if (s.size() == 2) return forced ? done(2, character_key('O', mods | alt)) : incomplete();
+  std::size_t i = 2;
+  int modifier = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') modifier = modifier * 10 + (s[i++] - '0');
+  if (i == s.size()) return forced ? dropped(s.size()) : incomplete();
+  const char f = s[i];
+  const int m = mods | modifiers_of(modifier);
+  static constexpr std::string_view keypad_finals = "jklmnopqrstuvwxyX";
+  static constexpr std::string_view keypad_chars = "*+,-./0123456789=";
+  std::optional<DecodedKey> key;
+  if (f == 'M') {
+    key = character_key(13, m);
+  } else if (auto pos = keypad_finals.find(f); pos != std::string_view::npos) {
+    key = character_key(static_cast<unsigned char>(keypad_chars[pos]), m);
+  } else if (f >= 'a' && f <= 'd') {  // Ctrl with the arrows on some terminals
+    static constexpr Named arrows[] = {Named::up, Named::down, Named::right, Named::left};
+    key = named_key(arrows[f - 'a'], m | ctrl);
+  } else {
+    key = letter_final_key(f, m);
+  }
+  if (!key) return dropped(i + 1);
+  return done(i + 1, *key);
+}
+
+// ESC followed by what an escape can begin: a sequence, or Alt with a key.
+Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& known) {
+  std::size_t best = 0;
+  const KeySequence* match = nullptr;
+  bool longer_possible = false;
+  for (const KeySequence& k : known) {
+    if (s.size() >= k.bytes.size() && s.compare(0, k.bytes.size(), k.bytes) == 0) {
+      if (k.bytes.size() > best) {
+        best = k.bytes.size();
+        match = &k;
+      }
+    } else if (k.bytes.size() > s.size() && k.bytes.compare(0, s.size(), s) == 0) {
+      longer_possible = true;
+    }
+  }
+  if (longer_possible && !forced) return incomplete();
+  if (match) return done(best, DecodedKey{KeyPress::of(match->entry)});
+  if (s.size() == 1) return forced ? done(1, ordinary(27)) : incomplete();
+  switch (s[1]) {
+    case '[': return control_sequence(s, forced, 0);
+    case 'O': return single_shift(s, forced, 0);
+    case esc: {
+      // Alt with a key that itself begins with ESC, or Alt+Esc.
+      if (s.size() == 2) return forced ? done(2, extended(scan::alt_escape)) : incomplete();
+      const std::string_view inner = s.substr(1);
+      Step step = s[2] == '[' ? control_sequence(inner, forced, alt)
+                  : s[2] == 'O' ? single_shift(inner, forced, alt)
+                                : Step{Status::complete, 1, extended(scan::alt_escape)};
+      if (step.status == Status::complete) ++step.length;
+      return step;
+    }
+    default: {
+      Step step = character_at(s, 1, forced, alt);
+      if (step.status == Status::complete) ++step.length;
+      return step;
+    }
+  }
+}
+
+}  // namespace
+
+InputDecoder::InputDecoder(std::vector<KeySequence> known) : known_(std::move(known)) {
+  std::erase_if(known_, [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != esc; });
+}
+
+void InputDecoder::decode(std::vector<DecodedKey>& out, bool forced) {
+  while (!held_.empty()) {
+    const std::string_view s = held_;
+    const Step step = s[0] == esc ? escape_at(s, forced, known_) : character_at(s, 0, forced, 0);
+    if (step.status == Status::incomplete) break;
+    if (step.key) out.push_back(*step.key);
+    held_.erase(0, std::max<std::size_t>(step.length, 1));
+  }
+}
+
+std::vector<DecodedKey> InputDecoder::feed(std::string_view bytes, Micros now) {
+  std::vector<DecodedKey> out;
+  // Bytes held back past their deadline are settled before the new ones join
+  // them: an ESC followed a second later by [A is Esc, then [ and A.
+  if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
+  held_.append(bytes);
+  if (!bytes.empty()) last_byte_ = now;
+  decode(out, false);
+  return out;
+}
+
+std::optional<Micros> InputDecoder::deadline() const {
+  if (held_.empty()) return std::nullopt;
+  return last_byte_ + escape_timeout;
+}
+
+std::vector<DecodedKey> InputDecoder::expire(Micros now) {
+  std::vector<DecodedKey> out;
+  if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
+  return out;
+}
+
+}  // namespace vx

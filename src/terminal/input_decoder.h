@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace vx {
+
+// Time on a monotonic clock, in microseconds.
+using Micros = std::int64_t;
+
+// One key as the terminal delivered it.
+struct DecodedKey {
+  KeyPress press;
+  // A character with no code page 437 code: it is not typed, the bell rings
+  // (`press` is then a press that enters nothing).
+  bool refused = false;
+
+  friend bool operator==(const DecodedKey& a, const DecodedKey& b) {
+    return a.refused == b.refused && a.press.entry == b.press.entry;
+  }
+};
+
+// A byte string a terminal sends for a key, from its terminfo entry.
+struct KeySequence {
+  std::string bytes;
+  KeyEntry entry;
+};
+
+// Turns the bytes a terminal sends into the PC keyboard's key presses: UTF-8
+// characters into code page 437 codes, escape sequences into extended keys
+// with their scan codes. A pure function of the bytes and the times they
+// arrived: an ESC that nothing follows within `escape_timeout` is the Esc key.
+//
+// Ctrl+Alt+C (ESC followed by code 3) stands for Ctrl+Break, which terminals
+// do not have.
+class InputDecoder {
+ public:
+  static constexpr Micros escape_timeout = 50'000;
+
+  // `known` are the terminal's own sequences; they are tried before the
+  // common forms.
+  explicit InputDecoder(std::vector<KeySequence> known = {});
+
+  // The bytes read at `now`; returns the keys they complete, oldest first.
+  std::vector<DecodedKey> feed(std::string_view bytes, Micros now);
+
+  // When the bytes held back (a lone ESC, an unfinished sequence or
+  // character) are to be taken as they stand; none while nothing is held.
+  std::optional<Micros> deadline() const;
+
+  // Takes the held-back bytes as keys once their deadline has come.
+  std::vector<DecodedKey> expire(Micros now);
+
+ private:
+  void decode(std::vector<DecodedKey>& out, bool forced);
+
+  std::vector<KeySequence> known_;
+  std::string held_;
+  Micros last_byte_ = 0;
+};
+
+}  // namespace vx

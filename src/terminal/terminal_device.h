@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "console/device.h"
+#include "terminal/input_decoder.h"
+#include "terminal/screen_view.h"
+
+namespace vx {
+
+// Why this process cannot run on its terminal (standard input or output not
+// a terminal, a character set other than UTF-8, an unknown TERM), or none.
+// Call after the locale has been taken from the environment.
+std::optional<std::string> terminal_problem();
+
+// The terminal went away (a hang-up, the end of input) while the program
+// read it; the device has handed back what it could.
+struct TerminalLost {};
+
+// The Console's machine on a real terminal: the cells drawn with ncursesw at
+// the top-left, keys read raw and decoded, the PC timer on a monotonic clock.
+// Only one exists at a time: it owns the terminal and the signals that
+// concern it.
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice();
+  ~TerminalDevice() override;
+
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  void show(const ScreenCells& cells, const CursorView& cursor) override;
+  std::optional<KeyPress> typed_ahead() override;
+  std::optional<KeyPress> wait_press(std::optional<Ticks> deadline) override;
+  Ticks now() override;
+  void pause(Ticks ticks) override;
+  void bell() override;
+  void finish() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  Micros micros_now() const;
+  // Reads what the terminal and the signals have delivered, waiting at most
+  // `timeout` (none: without limit) for the first of it.
+  void absorb(std::optional<Micros> timeout);
+  void take_signals();
+  void take_decoded(const std::vector<DecodedKey>& keys);
+  void fit_to_terminal();
+  void draw();
+  int pair_for(int fg, int bg);
+  void set_cursor_look(CursorShape shape);
+  std::string final_frame() const;
+  [[noreturn]] void lost();
+
+  Clock::time_point start_;
+  InputDecoder decoder_;
+  std::deque<KeyPress> pending_;
+  ColourDepth depth_ = ColourDepth::none;
+  bool cache_pairs_ = true;
+  int pairs_[16][8] = {};
+  ScreenCells frame_{};
+  CursorView cursor_{};
+  bool have_frame_ = false;
+  bool notice_shown_ = false;
+  CursorShape look_ = CursorShape::hidden;  // what the terminal shows
+  bool shape_sent_ = false;
+  bool finished_ = false;
+  std::string underline_shape_, block_shape_;
+};
+
+}  // namespace vx
