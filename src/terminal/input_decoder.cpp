@@ -28,8 +28,12 @@ DecodedKey ordinary(int code) {
 DecodedKey extended(int scan_code) {
   return {KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(scan_code)))};
 }
-DecodedKey nothing_typed() { return {KeyPress::modifier_alone()}; }
-DecodedKey refused() { return {KeyPress::modifier_alone(), true}; }
+DecodedKey nothing_typed() {
+  return {KeyPress::modifier_alone()};
+}
+DecodedKey refused() {
+  return {KeyPress::modifier_alone(), true};
+}
 
 // The cursor and editing keys: their scan codes alone (and with Shift, which
 // the PC reports the same way), with Ctrl and with Alt.
@@ -62,14 +66,14 @@ DecodedKey named_key(Named key, int mods) {
 // F1 to F12; Alt wins over Ctrl, Ctrl over Shift, as on the PC.
 DecodedKey function_key(int n, int mods) {
   if (n <= 10) {
-    const int base = (mods & alt)    ? scan::alt_f1
-                     : (mods & ctrl) ? scan::ctrl_f1
+    const int base = (mods & alt)     ? scan::alt_f1
+                     : (mods & ctrl)  ? scan::ctrl_f1
                      : (mods & shift) ? scan::shift_f1
                                       : scan::f1;
     return extended(base + n - 1);
   }
-  const int base = (mods & alt)    ? scan::alt_f11
-                   : (mods & ctrl) ? scan::ctrl_f11
+  const int base = (mods & alt)     ? scan::alt_f11
+                   : (mods & ctrl)  ? scan::ctrl_f11
                    : (mods & shift) ? scan::shift_f11
                                     : scan::f11;
   return extended(base + n - 11);
@@ -79,16 +83,35 @@ DecodedKey function_key(int n, int mods) {
 // system's key table does not list (they are skipped, yet they are presses).
 std::optional<int> alt_punctuation(char32_t c) {
   switch (c) {
-    case '[': case '{': return 26;
-    case ']': case '}': return 27;
-    case ';': case ':': return 39;
-    case '\'': case '"': return 40;
-    case '`': case '~': return 41;
-    case '\\': case '|': return 43;
-    case ',': case '<': return 51;
-    case '.': case '>': return 52;
-    case '/': case '?': return 53;
-    default: return std::nullopt;
+    case '[':
+    case '{':
+      return 26;
+    case ']':
+    case '}':
+      return 27;
+    case ';':
+    case ':':
+      return 39;
+    case '\'':
+    case '"':
+      return 40;
+    case '`':
+    case '~':
+      return 41;
+    case '\\':
+    case '|':
+      return 43;
+    case ',':
+    case '<':
+      return 51;
+    case '.':
+    case '>':
+      return 52;
+    case '/':
+    case '?':
+      return 53;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -100,20 +123,28 @@ DecodedKey character_key(char32_t c, int mods) {
   const bool k = mods & ctrl;
   const bool s = mods & shift;
   switch (c) {
-    case 27: return a ? extended(scan::alt_escape) : ordinary(27);
-    case 13: return a ? extended(scan::alt_enter) : k ? ordinary(10) : ordinary(13);
-    case 9: return s ? extended(scan::shift_tab) : a ? extended(165) : k ? extended(scan::ctrl_tab)
-                                                                 : ordinary(9);
+    case 27:
+      return a ? extended(scan::alt_escape) : ordinary(27);
+    case 13:
+      return a ? extended(scan::alt_enter) : k ? ordinary(10) : ordinary(13);
+    case 9:
+      return s   ? extended(scan::shift_tab)
+             : a ? extended(165)
+             : k ? extended(scan::ctrl_tab)
+                 : ordinary(9);
     case 8:
-    case backspace_key: return a ? extended(scan::alt_backspace) : k ? ordinary(127) : ordinary(8);
-    case ' ': return ordinary(' ');
-    default: break;
+    case backspace_key:
+      return a ? extended(scan::alt_backspace) : k ? ordinary(127) : ordinary(8);
+    case ' ':
+      return ordinary(' ');
+    default:
+      break;
   }
   const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   if (letter) {
     const char lower = static_cast<char>(c | 0x20);
-    if (a && k) return lower == 'c' ? DecodedKey{KeyPress::of(KeyEntry::break_entry())}
-                                    : nothing_typed();
+    if (a && k)
+      return lower == 'c' ? DecodedKey{KeyPress::of(KeyEntry::break_entry())} : nothing_typed();
     if (a) return extended(*scan::alt_letter(lower));
     if (k) return ordinary(lower & 0x1F);
     if (s && c >= 'a' && c <= 'z') return ordinary(static_cast<int>(c) - 'a' + 'A');
@@ -132,14 +163,21 @@ DecodedKey character_key(char32_t c, int mods) {
   }
   if (k) {
     switch (c) {
-      case '@': return extended(scan::ctrl_2);
-      case '[': return ordinary(27);
-      case '\\': return ordinary(28);
-      case ']': return ordinary(29);
-      case '^': return ordinary(30);
+      case '@':
+        return extended(scan::ctrl_2);
+      case '[':
+        return ordinary(27);
+      case '\\':
+        return ordinary(28);
+      case ']':
+        return ordinary(29);
+      case '^':
+        return ordinary(30);
       case '-':
-      case '_': return ordinary(31);
-      default: return nothing_typed();
+      case '_':
+        return ordinary(31);
+      default:
+        return nothing_typed();
     }
   }
   if (auto code = cp437_input_code_of(c)) return ordinary(*code);
@@ -149,14 +187,25 @@ DecodedKey character_key(char32_t c, int mods) {
 // A control byte as a key: Ctrl with the letter or sign it comes from.
 DecodedKey control_byte_key(unsigned char b, int mods) {
   switch (b) {
-    case 0: return character_key('2', mods | ctrl);
-    case 8: case 9: case 13: case 27: return character_key(b, mods);
-    case 28: return character_key('\\', mods | ctrl);
-    case 29: return character_key(']', mods | ctrl);
-    case 30: return character_key('^', mods | ctrl);
-    case 31: return character_key('_', mods | ctrl);
-    case 0x7F: return character_key(backspace_key, mods);
-    default: return character_key(static_cast<char32_t>('a' + b - 1), mods | ctrl);
+    case 0:
+      return character_key('2', mods | ctrl);
+    case 8:
+    case 9:
+    case 13:
+    case 27:
+      return character_key(b, mods);
+    case 28:
+      return character_key('\\', mods | ctrl);
+    case 29:
+      return character_key(']', mods | ctrl);
+    case 30:
+      return character_key('^', mods | ctrl);
+    case 31:
+      return character_key('_', mods | ctrl);
+    case 0x7F:
+      return character_key(backspace_key, mods);
+    default:
+      return character_key(static_cast<char32_t>('a' + b - 1), mods | ctrl);
   }
 }
 
@@ -168,9 +217,15 @@ struct Step {
   std::optional<DecodedKey> key;  // none: the bytes are dropped
 };
 
-Step incomplete() { return {Status::incomplete, 0, std::nullopt}; }
-Step dropped(std::size_t length) { return {Status::complete, length, std::nullopt}; }
-Step done(std::size_t length, DecodedKey key) { return {Status::complete, length, key}; }
+Step incomplete() {
+  return {Status::incomplete, 0, std::nullopt};
+}
+Step dropped(std::size_t length) {
+  return {Status::complete, length, std::nullopt};
+}
+Step done(std::size_t length, DecodedKey key) {
+  return {Status::complete, length, key};
+}
 
 // One character at `at`: ASCII or a UTF-8 sequence.
 Step character_at(std::string_view s, std::size_t at, bool forced, int mods) {
@@ -193,7 +248,9 @@ struct Parameters {
   int values[4] = {0, 0, 0, 0};
   std::size_t count = 0;
 
-  int at(std::size_t i, int absent) const { return i < count && values[i] > 0 ? values[i] : absent; }
+  int at(std::size_t i, int absent) const {
+    return i < count && values[i] > 0 ? values[i] : absent;
+  }
 };
 
 Parameters parameters_of(std::string_view digits) {
@@ -216,34 +273,75 @@ Parameters parameters_of(std::string_view digits) {
 
 std::optional<DecodedKey> tilde_key(int n, int mods) {
   switch (n) {
-    case 1: case 7: return named_key(Named::home, mods);
-    case 2: return named_key(Named::ins, mods);
-    case 3: return named_key(Named::del, mods);
-    case 4: case 8: return named_key(Named::end, mods);
-    case 5: return named_key(Named::page_up, mods);
-    case 6: return named_key(Named::page_down, mods);
-    case 11: case 12: case 13: case 14: case 15: return function_key(n - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return function_key(n - 11, mods);
-    case 23: case 24: return function_key(n - 12, mods);
+    case 1:
+    case 7:
+      return named_key(Named::home, mods);
+    case 2:
+      return named_key(Named::ins, mods);
+    case 3:
+      return named_key(Named::del, mods);
+    case 4:
+    case 8:
+      return named_key(Named::end, mods);
+    case 5:
+      return named_key(Named::page_up, mods);
+    case 6:
+      return named_key(Named::page_down, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return function_key(n - 10, mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return function_key(n - 11, mods);
+    case 23:
+    case 24:
+      return function_key(n - 12, mods);
     // The function keys F13 to F20 of older terminals are Shift+F3 to F10.
-    case 25: case 26: return function_key(n - 22, mods | shift);
-    case 28: case 29: return function_key(n - 23, mods | shift);
-    case 31: case 32: case 33: case 34: return function_key(n - 24, mods | shift);
-    default: return std::nullopt;
+    case 25:
+    case 26:
+      return function_key(n - 22, mods | shift);
+    case 28:
+    case 29:
+      return function_key(n - 23, mods | shift);
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+      return function_key(n - 24, mods | shift);
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<DecodedKey> letter_final_key(char f, int mods) {
   switch (f) {
-    case 'A': return named_key(Named::up, mods);
-    case 'B': return named_key(Named::down, mods);
-    case 'C': return named_key(Named::right, mods);
-    case 'D': return named_key(Named::left, mods);
-    case 'H': return named_key(Named::home, mods);
-    case 'F': return named_key(Named::end, mods);
-    case 'E': return named_key(Named::begin, mods);
-    case 'P': case 'Q': case 'R': case 'S': return function_key(f - 'P' + 1, mods);
-    default: return std::nullopt;
+    case 'A':
+      return named_key(Named::up, mods);
+    case 'B':
+      return named_key(Named::down, mods);
+    case 'C':
+      return named_key(Named::right, mods);
+    case 'D':
+      return named_key(Named::left, mods);
+    case 'H':
+      return named_key(Named::home, mods);
+    case 'F':
+      return named_key(Named::end, mods);
+    case 'E':
+      return named_key(Named::begin, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return function_key(f - 'P' + 1, mods);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -262,7 +360,10 @@ Step control_sequence(std::string_view s, bool forced, int mods) {
   while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$') ++i;
   if (i == s.size()) return forced ? dropped(s.size()) : incomplete();
   const char f = s[i];
-  if (f != '$' && (f < 0x40 || f > 0x7E)) return dropped(i);  // broken off
+  if (f != '$' && (f < 0x40 || f > 0x7E)) {
+    // Broken off by another key: right after the bracket it was Alt+[.
+    return i == 2 ? done(2, character_key('[', mods | alt)) : dropped(i);
+  }
   const std::size_t length = i + 1;
   if (private_marker || parameters_end != i) return dropped(length);
 
@@ -275,18 +376,36 @@ Step control_sequence(std::string_view s, bool forced, int mods) {
                                                            modifiers_of(p.at(1, 1)) | mods))
                              : tilde_key(p.at(0, 0), m);
       break;
-    case '$': key = tilde_key(p.at(0, 0), mods | shift); break;
-    case '^': key = tilde_key(p.at(0, 0), mods | ctrl); break;
-    case '@': key = tilde_key(p.at(0, 0), mods | ctrl | shift); break;
-    case 'Z': key = extended(scan::shift_tab); break;
-    case 'a': key = named_key(Named::up, mods | shift); break;
-    case 'b': key = named_key(Named::down, mods | shift); break;
-    case 'c': key = named_key(Named::right, mods | shift); break;
-    case 'd': key = named_key(Named::left, mods | shift); break;
+    case '$':
+      key = tilde_key(p.at(0, 0), mods | shift);
+      break;
+    case '^':
+      key = tilde_key(p.at(0, 0), mods | ctrl);
+      break;
+    case '@':
+      key = tilde_key(p.at(0, 0), mods | ctrl | shift);
+      break;
+    case 'Z':
+      key = extended(scan::shift_tab);
+      break;
+    case 'a':
+      key = named_key(Named::up, mods | shift);
+      break;
+    case 'b':
+      key = named_key(Named::down, mods | shift);
+      break;
+    case 'c':
+      key = named_key(Named::right, mods | shift);
+      break;
+    case 'd':
+      key = named_key(Named::left, mods | shift);
+      break;
     case 'u':
       if (p.at(0, 0) > 0) key = character_key(static_cast<char32_t>(p.at(0, 0)), m);
       break;
-    default: key = letter_final_key(f, m); break;
+    default:
+      key = letter_final_key(f, m);
+      break;
   }
   if (!key) return dropped(length);
   return done(length, *key);
@@ -337,13 +456,15 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
   if (match) return done(best, DecodedKey{KeyPress::of(match->entry)});
   if (s.size() == 1) return forced ? done(1, ordinary(27)) : incomplete();
   switch (s[1]) {
-    case '[': return control_sequence(s, forced, 0);
-    case 'O': return single_shift(s, forced, 0);
+    case '[':
+      return control_sequence(s, forced, 0);
+    case 'O':
+      return single_shift(s, forced, 0);
     case esc: {
       // Alt with a key that itself begins with ESC, or Alt+Esc.
       if (s.size() == 2) return forced ? done(2, extended(scan::alt_escape)) : incomplete();
       const std::string_view inner = s.substr(1);
-      Step step = s[2] == '[' ? control_sequence(inner, forced, alt)
+      Step step = s[2] == '['   ? control_sequence(inner, forced, alt)
                   : s[2] == 'O' ? single_shift(inner, forced, alt)
                                 : Step{Status::complete, 1, extended(scan::alt_escape)};
       if (step.status == Status::complete) ++step.length;
@@ -360,7 +481,8 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
 }  // namespace
 
 InputDecoder::InputDecoder(std::vector<KeySequence> known) : known_(std::move(known)) {
-  std::erase_if(known_, [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != esc; });
+  std::erase_if(known_,
+                [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != esc; });
 }
 
 void InputDecoder::decode(std::vector<DecodedKey>& out, bool forced) {

@@ -22,8 +22,8 @@ std::optional<std::string> terminal_problem() {
     return std::string("standard input and output must be a terminal");
   const char* codeset = ::nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0)
-    return std::string("the terminal must use UTF-8, but the locale's character set is ") +
-           (codeset ? codeset : "unknown") + " (set a UTF-8 locale, such as LANG=C.UTF-8)";
+    return std::string("needs a UTF-8 locale (the character set is ") +
+           (codeset ? codeset : "unknown") + ")";
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return std::string("TERM is not set");
   int error = 0;

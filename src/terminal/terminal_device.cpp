@@ -156,7 +156,9 @@ std::string capability_text(const char* name) {
   return s ? std::string(s) : std::string();
 }
 
-void append_capability(std::string& out, const char* name) { out += capability_text(name); }
+void append_capability(std::string& out, const char* name) {
+  out += capability_text(name);
+}
 
 void store(char* buffer, std::size_t size, std::size_t& length, const std::string& bytes) {
   length = std::min(bytes.size(), size);
@@ -169,30 +171,18 @@ std::vector<KeySequence> terminfo_keys() {
     KeyEntry entry;
   };
   static const Named names[] = {
-      {"kcuu1", KeyEntry::extended(scan::up)},
-      {"kcud1", KeyEntry::extended(scan::down)},
-      {"kcub1", KeyEntry::extended(scan::left)},
-      {"kcuf1", KeyEntry::extended(scan::right)},
-      {"khome", KeyEntry::extended(scan::home)},
-      {"kend", KeyEntry::extended(scan::end)},
-      {"kpp", KeyEntry::extended(scan::page_up)},
-      {"knp", KeyEntry::extended(scan::page_down)},
-      {"kich1", KeyEntry::extended(scan::ins)},
-      {"kdch1", KeyEntry::extended(scan::del)},
-      {"kcbt", KeyEntry::extended(scan::shift_tab)},
-      {"kent", KeyEntry::ordinary(13)},
-      {"kf1", KeyEntry::extended(scan::f1)},
-      {"kf2", KeyEntry::extended(scan::f1 + 1)},
-      {"kf3", KeyEntry::extended(scan::f1 + 2)},
-      {"kf4", KeyEntry::extended(scan::f1 + 3)},
-      {"kf5", KeyEntry::extended(scan::f1 + 4)},
-      {"kf6", KeyEntry::extended(scan::f1 + 5)},
-      {"kf7", KeyEntry::extended(scan::f1 + 6)},
-      {"kf8", KeyEntry::extended(scan::f1 + 7)},
-      {"kf9", KeyEntry::extended(scan::f1 + 8)},
-      {"kf10", KeyEntry::extended(scan::f10)},
-      {"kf11", KeyEntry::extended(scan::f11)},
-      {"kf12", KeyEntry::extended(scan::f12)},
+      {"kcuu1", KeyEntry::extended(scan::up)},       {"kcud1", KeyEntry::extended(scan::down)},
+      {"kcub1", KeyEntry::extended(scan::left)},     {"kcuf1", KeyEntry::extended(scan::right)},
+      {"khome", KeyEntry::extended(scan::home)},     {"kend", KeyEntry::extended(scan::end)},
+      {"kpp", KeyEntry::extended(scan::page_up)},    {"knp", KeyEntry::extended(scan::page_down)},
+      {"kich1", KeyEntry::extended(scan::ins)},      {"kdch1", KeyEntry::extended(scan::del)},
+      {"kcbt", KeyEntry::extended(scan::shift_tab)}, {"kent", KeyEntry::ordinary(13)},
+      {"kf1", KeyEntry::extended(scan::f1)},         {"kf2", KeyEntry::extended(scan::f1 + 1)},
+      {"kf3", KeyEntry::extended(scan::f1 + 2)},     {"kf4", KeyEntry::extended(scan::f1 + 3)},
+      {"kf5", KeyEntry::extended(scan::f1 + 4)},     {"kf6", KeyEntry::extended(scan::f1 + 5)},
+      {"kf7", KeyEntry::extended(scan::f1 + 6)},     {"kf8", KeyEntry::extended(scan::f1 + 7)},
+      {"kf9", KeyEntry::extended(scan::f1 + 8)},     {"kf10", KeyEntry::extended(scan::f10)},
+      {"kf11", KeyEntry::extended(scan::f11)},       {"kf12", KeyEntry::extended(scan::f12)},
   };
   std::vector<KeySequence> keys;
   for (const Named& n : names)
@@ -390,8 +380,8 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
         if (errno == EINTR || errno == EAGAIN) continue;
         lost();
       }
-      take_decoded(decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)),
-                                 micros_now()));
+      take_decoded(
+          decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), micros_now()));
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost();
     }
@@ -412,8 +402,8 @@ std::optional<KeyPress> TerminalDevice::typed_ahead() {
 std::optional<KeyPress> TerminalDevice::wait_press(std::optional<Ticks> deadline) {
   std::optional<Micros> until;
   if (deadline) {
-    until = static_cast<Micros>(
-        std::ceil(static_cast<long double>(*deadline) * tick_seconds * 1e6L));
+    until =
+        static_cast<Micros>(std::ceil(static_cast<long double>(*deadline) * tick_seconds * 1e6L));
   }
   for (;;) {
     if (!pending_.empty()) {
@@ -516,8 +506,7 @@ void TerminalDevice::draw() {
   wnoutrefresh(stdscr);
   doupdate();
   if (look_ != CursorShape::hidden && !shape_sent_) {
-    const std::string& sequence =
-        look_ == CursorShape::underline ? underline_shape_ : block_shape_;
+    const std::string& sequence = look_ == CursorShape::underline ? underline_shape_ : block_shape_;
     if (!sequence.empty()) {
       write_all(hold.out_fd, sequence.data(), sequence.size());
       hold.shape_changed.store(true);
@@ -573,7 +562,7 @@ std::string TerminalDevice::final_frame() const {
         if (depth_ == ColourDepth::eight && cell.fg >= 8) append_capability(out, "bold");
         if (setaf && setab && depth_ != ColourDepth::none) {
           const bool direct = depth_ == ColourDepth::direct;
-          const int fg = direct ? static_cast<int>(pc_rgb(cell.fg))
+          const int fg = direct                         ? static_cast<int>(pc_rgb(cell.fg))
                          : depth_ == ColourDepth::eight ? terminal_colour(cell.fg) & 7
                                                         : terminal_colour(cell.fg);
           const int bg = direct ? static_cast<int>(pc_rgb(cell.bg)) : terminal_colour(cell.bg);

@@ -1,0 +1,195 @@
+#include "terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+// A key as the tests write it: an entry, or a press that enters nothing.
+struct Want {
+  std::optional<KeyEntry> entry;
+  bool refused = false;
+};
+
+Want ord(int code) {
+  return {KeyEntry::ordinary(static_cast<std::uint8_t>(code))};
+}
+Want ext(int scan) {
+  return {KeyEntry::extended(static_cast<std::uint8_t>(scan))};
+}
+Want brk() {
+  return {KeyEntry::break_entry()};
+}
+Want bare() {
+  return {std::nullopt};
+}
+Want bell() {
+  return {std::nullopt, true};
+}
+
+std::vector<Want> as_wants(const std::vector<DecodedKey>& keys) {
+  std::vector<Want> out;
+  for (const DecodedKey& k : keys) out.push_back({k.press.entry, k.refused});
+  return out;
+}
+
+void expect_keys(const std::vector<DecodedKey>& got, const std::vector<Want>& want,
+                 const std::string& what) {
+  const std::vector<Want> g = as_wants(got);
+  ASSERT_EQ(g.size(), want.size()) << what;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    EXPECT_EQ(g[i].entry, want[i].entry) << what << " key " << i;
+    EXPECT_EQ(g[i].refused, want[i].refused) << what << " key " << i;
+  }
+}
+
+// Everything the bytes give, a lone ESC at the end included once its time
+// has passed.
+std::vector<DecodedKey> all_of(std::string_view bytes, InputDecoder decoder = InputDecoder{}) {
+  std::vector<DecodedKey> keys = decoder.feed(bytes, 0);
+  for (const DecodedKey& k : decoder.expire(InputDecoder::escape_timeout)) keys.push_back(k);
+  return keys;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<Want> keys;
+};
+
+TEST(InputDecoder, TurnsWhatTerminalsSendIntoPcKeys) {
+  const Case cases[] = {
+      // Characters and control keys.
+      {"letters and digits", "aZ7", {ord('a'), ord('Z'), ord('7')}},
+      {"Enter as the terminal sends it", "\r", {ord(13)}},
+      {"Backspace as DEL", "\x7f", {ord(8)}},
+      {"Backspace as Ctrl+H", "\b", {ord(8)}},
+      {"Ctrl+C is an ordinary key", "\x03", {ord(3)}},
+      {"Ctrl+Z and Ctrl+S are keys too", "\x1a\x13", {ord(26), ord(19)}},
+      {"Ctrl+2 gives the NUL key", std::string(1, '\0'), {ext(3)}},
+      {"Ctrl+\\ and Ctrl+]", "\x1c\x1d", {ord(28), ord(29)}},
+      {"pilcrow and root", "¶√", {ord(20), ord(251)}},
+      {"accented letters", "éÇ", {ord(130), ord(128)}},
+      {"look-alike typed for omega", "\u2126", {ord(234)}},
+      {"a character the code page lacks", "€", {bell()}},
+      {"a stray continuation byte",
+       "\x80"
+       "a",
+       {bell(), ord('a')}},
+      {"a broken sequence",
+       "\xc3"
+       "a",
+       {bell(), ord('a')}},
+      // Cursor and editing keys, in the forms of xterm, tmux, screen, the
+      // Linux console and rxvt.
+      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {ext(72), ext(80), ext(77), ext(75)}},
+      {"arrows in application mode", "\x1bOA\x1bOD", {ext(72), ext(75)}},
+      {"Home in five forms", "\x1b[H\x1bOH\x1b[1~\x1b[7~", {ext(71), ext(71), ext(71), ext(71)}},
+      {"End in four forms", "\x1b[F\x1bOF\x1b[4~\x1b[8~", {ext(79), ext(79), ext(79), ext(79)}},
+      {"PgUp PgDn Ins Del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {ext(73), ext(81), ext(82), ext(83)}},
+      {"Shift+Tab", "\x1b[Z", {ext(15)}},
+      {"Shift with an arrow is the arrow", "\x1b[1;2A\x1b[a", {ext(72), ext(72)}},
+      {"Ctrl with arrows",
+       "\x1b[1;5D\x1b[1;5C\x1b[1;5A\x1b[1;5B",
+       {ext(115), ext(116), ext(141), ext(145)}},
+      {"Ctrl with Home End PgUp PgDn",
+       "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+       {ext(119), ext(117), ext(132), ext(118)}},
+      {"Ctrl with arrows, rxvt", "\x1bOd\x1bOc", {ext(115), ext(116)}},
+      {"Ctrl+Ins, rxvt", "\x1b[2^", {ext(146)}},
+      {"Alt with arrows", "\x1b[1;3A\x1b\x1b[D", {ext(152), ext(155)}},
+      {"the keypad's centre enters nothing", "\x1b[E", {bare()}},
+      // Function keys.
+      {"F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
+      {"F1 to F5 of the Linux console", "\x1b[[A\x1b[[E", {ext(59), ext(63)}},
+      {"F1 and F5 to F12",
+       "\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+       {ext(59), ext(63), ext(64), ext(68), ext(133), ext(134)}},
+      {"Shift, Ctrl and Alt with F1", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {ext(84), ext(94), ext(104)}},
+      {"modified F5 and F12",
+       "\x1b[15;2~\x1b[15;5~\x1b[24;3~\x1b[24;2~",
+       {ext(88), ext(98), ext(140), ext(136)}},
+      {"F13 and up as Shift+F3 and up", "\x1b[25~\x1b[34~", {ext(86), ext(93)}},
+      {"rxvt's Shift+F11 and Ctrl+F1", "\x1b[23$\x1b[11^", {ext(135), ext(94)}},
+      // Alt with keys.
+      {"Alt with letters in either case",
+       "\x1b"
+       "a\x1bQ\x1bm",
+       {ext(30), ext(16), ext(50)}},
+      {"Alt with digits",
+       "\x1b"
+       "1\x1b"
+       "0",
+       {ext(120), ext(129)}},
+      {"Alt with - and =", "\x1b-\x1b=", {ext(130), ext(131)}},
+      {"Alt with unlisted keys",
+       "\x1b\x7f\x1b\r\x1b[\x1b"
+       "a",
+       {ext(14), ext(28), ext(26), ext(30)}},
+      {"Ctrl+Alt+C is Ctrl+Break", "\x1b\x03", {brk()}},
+      // The keypad in application mode.
+      {"keypad Enter and digits",
+       "\x1bOM\x1bOp\x1bOy\x1bOk",
+       {ord(13), ord('0'), ord('9'), ord('+')}},
+      // Reports of keys with modifiers by their character.
+      {"Ctrl+C reported by code", "\x1b[99;5u", {ord(3)}},
+      {"Alt+A reported by code", "\x1b[97;3u", {ext(30)}},
+      {"Ctrl+Tab reported the older way", "\x1b[27;5;9~", {ext(148)}},
+      // What is no key at all.
+      {"paste brackets and reports", "\x1b[200~x\x1b[201~\x1b[?1;2c", {ord('x')}},
+      {"an unknown sequence", "\x1b[99~z", {ord('z')}},
+      {"several keys in one read", "ab\x1b[Ac", {ord('a'), ord('b'), ext(72), ord('c')}},
+  };
+  for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
+}
+
+TEST(InputDecoder, EscAloneArrivesAfterTheTimeoutAndNotBefore) {
+  InputDecoder d;
+  EXPECT_TRUE(d.feed("\x1b", 1000).empty());
+  ASSERT_EQ(d.deadline(), 1000 + InputDecoder::escape_timeout);
+  EXPECT_TRUE(d.expire(1000 + InputDecoder::escape_timeout - 1).empty());
+  expect_keys(d.expire(1000 + InputDecoder::escape_timeout), {ord(27)}, "Esc");
+  EXPECT_FALSE(d.deadline());
+  EXPECT_TRUE(d.expire(10'000'000).empty());
+}
+
+TEST(InputDecoder, SequencesSplitAcrossReadsAreJoined) {
+  InputDecoder d;
+  EXPECT_TRUE(d.feed("\x1b", 0).empty());
+  EXPECT_TRUE(d.feed("[1;", 20'000).empty());
+  // The timeout counts from the last byte, so a slow link still gets its key.
+  EXPECT_TRUE(d.expire(60'000).empty());
+  expect_keys(d.feed("5A", 65'000), {ext(141)}, "Ctrl+Up in three reads");
+
+  EXPECT_TRUE(d.feed("\xe2\x88", 100'000).empty());
+  expect_keys(d.feed("\x9a", 100'001), {ord(251)}, "root in two reads");
+}
+
+TEST(InputDecoder, HeldBytesPastTheirTimeAreSettledBeforeNewOnes) {
+  InputDecoder d;
+  EXPECT_TRUE(d.feed("\x1b", 0).empty());
+  expect_keys(d.feed("[A", 80'000), {ord(27), ord('['), ord('A')}, "Esc, then [ and A typed");
+
+  InputDecoder e;
+  EXPECT_TRUE(e.feed("\x1b[", 0).empty());
+  expect_keys(e.expire(InputDecoder::escape_timeout), {ext(26)}, "Alt+[");
+  EXPECT_TRUE(e.feed("\x1b[1;", 100'000).empty());
+  EXPECT_TRUE(e.expire(100'000 + InputDecoder::escape_timeout).empty())
+      << "a torn sequence is dropped";
+  expect_keys(e.feed("x", 200'000), {ord('x')}, "what follows it");
+  EXPECT_TRUE(e.feed("\xc3", 300'000).empty());
+  expect_keys(e.expire(300'000 + InputDecoder::escape_timeout), {bell()}, "half a character");
+}
+
+TEST(InputDecoder, TheTerminalsOwnSequencesComeFirstAndWaitForTheirEnd) {
+  InputDecoder d({{"\x1b[Q~", KeyEntry::extended(59)}, {"\x1bOA", KeyEntry::extended(80)}});
+  expect_keys(all_of("\x1b[Q~\x1bOA", d), {ext(59), ext(80)}, "own sequences");
+  EXPECT_TRUE(d.feed("\x1b[Q", 0).empty()) << "a prefix of one of them is held";
+  expect_keys(d.feed("~", 10), {ext(59)}, "completed");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Started without a terminal the program draws nothing, says why in one line
+# on standard error, and ends with status 1.
+set -u
+program=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/vx-notty.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$program" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[[ $status == 1 ]] || fail "status $status, expected 1"
+[[ ! -s "$work/out" ]] || fail "something was drawn: $(od -c "$work/out" | head -3)"
+[[ "$(wc -l <"$work/err")" == 1 ]] || fail "not one line on standard error: $(cat "$work/err")"
+[[ "$(cat "$work/err")" == "voltamperix: standard input and output must be a terminal" ]] ||
+  fail "unexpected message: $(cat "$work/err")"
+echo "PASS"
