@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -237,12 +238,24 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   if (has_colors()) {
     start_color();
     depth_ = colour_depth(COLORS, tigetflag("RGB") > 0);
+    // The library puts the terminal back to pair 0 after every update, so a
+    // cell in other colours costs their sequences twice. Pair 0 is therefore
+    // the system's working colours, yellow on blue, in which every option
+    // types: a typed digit is a byte.
+    assume_default_colors(terminal_value(working_fg), terminal_value(working_bg));
+    for (auto& row : pairs_)
+      for (int& pair : row) pair = -1;
+    pairs_[working_fg][working_bg] = 0;
+    // Around the screen and under the size notice: the terminal's own colours.
+    plain_pair_ = alloc_pair(-1, -1);
+    if (plain_pair_ < 0) plain_pair_ = 0;
     // With room for every combination the pairs are made once and kept;
     // otherwise the library lends them out and takes back the oldest.
     const int needed = depth_ == ColourDepth::eight ? 64 : 128;
-    cache_pairs_ = COLOR_PAIRS > needed;
+    cache_pairs_ = COLOR_PAIRS > needed + 1;
   }
 
+  blank_everything();
   decoder_ = InputDecoder(terminfo_keys());
 
   const std::string term = termname() ? termname() : "";
@@ -428,26 +441,38 @@ void TerminalDevice::fit_to_terminal() {
   if (::ioctl(hold.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     resizeterm(ws.ws_row, ws.ws_col);
   }
-  werase(stdscr);
+  blank_everything();
+}
+
+void TerminalDevice::blank_everything() {
+  // Not the window's background: the library would then take it for the
+  // cells of pair 0 as well and send their colours with every update.
+  cchar_t blank;
+  const wchar_t space[2] = {L' ', L'\0'};
+  setcchar(&blank, space, A_NORMAL, 0, &plain_pair_);
+  std::vector<cchar_t> row(static_cast<std::size_t>(std::max(COLS, 1)), blank);
+  for (int r = 0; r < LINES; ++r) mvwadd_wchnstr(stdscr, r, 0, row.data(), COLS);
+}
+
+int TerminalDevice::terminal_value(int pc_colour) const {
+  switch (depth_) {
+    case ColourDepth::direct:
+      return static_cast<int>(pc_rgb(pc_colour));
+    case ColourDepth::sixteen:
+      return terminal_colour(pc_colour);
+    case ColourDepth::eight:
+      return terminal_colour(pc_colour) & 7;
+    case ColourDepth::none:
+      break;
+  }
+  return -1;
 }
 
 int TerminalDevice::pair_for(int fg, int bg) {
   if (depth_ == ColourDepth::none) return 0;
-  if (cache_pairs_ && pairs_[fg][bg] != 0) return pairs_[fg][bg];
-  int pair = 0;
-  switch (depth_) {
-    case ColourDepth::direct:
-      pair = alloc_pair(static_cast<int>(pc_rgb(fg)), static_cast<int>(pc_rgb(bg)));
-      break;
-    case ColourDepth::sixteen:
-      pair = alloc_pair(terminal_colour(fg), terminal_colour(bg));
-      break;
-    case ColourDepth::eight:
-      pair = alloc_pair(terminal_colour(fg) & 7, terminal_colour(bg));
-      break;
-    case ColourDepth::none:
-      break;
-  }
+  if (fg == working_fg && bg == working_bg) return 0;
+  if (cache_pairs_ && pairs_[fg][bg] >= 0) return pairs_[fg][bg];
+  int pair = alloc_pair(terminal_value(fg), terminal_value(bg));
   if (pair < 0) pair = 0;
   if (cache_pairs_) pairs_[fg][bg] = pair;
   return pair;
@@ -476,9 +501,12 @@ void TerminalDevice::draw() {
   const TerminalSize size{LINES, COLS};
   const ScreenView view = view_for(size, frame_, cursor_);
   if (!view.fits) {
-    werase(stdscr);
+    blank_everything();
     const std::string notice = size_notice(size);
+    wattr_set(stdscr, A_NORMAL, 0, &plain_pair_);
     mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
+    int pair_zero = 0;
+    wattr_set(stdscr, A_NORMAL, 0, &pair_zero);
     notice_shown_ = true;
     set_cursor_look(CursorShape::hidden);
     wnoutrefresh(stdscr);
@@ -486,17 +514,32 @@ void TerminalDevice::draw() {
     return;
   }
   if (notice_shown_) {
-    werase(stdscr);
+    blank_everything();
     notice_shown_ = false;
   }
   cchar_t row[screen_columns];
+  const auto is_blank = [](const Cell& cell) {
+    return cell.code == 32 || cell.code == 0 || cell.code == 255;
+  };
   for (int r = view.first_row; r <= view.last_row; ++r) {
+    // A blank shows only its background, so its foreground is free: before
+    // the first glyph of the row and after the last it is the working colour
+    // (the one the screen is cleared to), between glyphs that of the glyph
+    // before it. Blanks that differ in their foreground alone then cost no
+    // bytes, and no run of text changes colour at every blank.
+    int last_glyph = 0;
+    for (int c = 1; c <= screen_columns; ++c)
+      if (!is_blank(frame_.at(r, c))) last_glyph = c;
+    int run_fg = working_fg;
     for (int c = 1; c <= screen_columns; ++c) {
       const Cell& cell = frame_.at(r, c);
+      const bool blank = is_blank(cell);
+      if (!blank) run_fg = cell.fg;
+      const int fg = !blank ? cell.fg : c > last_glyph ? working_fg : run_fg;
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyphs[cell.code]), L'\0'};
-      attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
-      if (depth_ == ColourDepth::eight && cell.fg >= 8) attrs |= A_BOLD;
-      int pair = pair_for(cell.fg, cell.bg);
+      attr_t attrs = cell.blink && !blank ? A_BLINK : A_NORMAL;
+      if (depth_ == ColourDepth::eight && fg >= 8) attrs |= A_BOLD;
+      int pair = pair_for(fg, cell.bg);
       setcchar(&row[c - 1], glyph, attrs, 0, &pair);
     }
     mvwadd_wchnstr(stdscr, r - view.first_row, 0, row, screen_columns);

@@ -51,7 +51,9 @@ class TerminalDevice : public Device {
   void take_decoded(const std::vector<DecodedKey>& keys);
   void fit_to_terminal();
   void draw();
+  void blank_everything();
   int pair_for(int fg, int bg);
+  int terminal_value(int pc_colour) const;
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
   [[noreturn]] void lost();
@@ -62,6 +64,9 @@ class TerminalDevice : public Device {
   ColourDepth depth_ = ColourDepth::none;
   bool cache_pairs_ = true;
   int pairs_[16][8] = {};
+  int plain_pair_ = 0;
+  static constexpr int working_fg = 14;
+  static constexpr int working_bg = 1;
   ScreenCells frame_{};
   CursorView cursor_{};
   bool have_frame_ = false;
