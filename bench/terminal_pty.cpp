@@ -3,13 +3,12 @@
 //
 //   build/terminal_pty [--idle-seconds N] [--keys N]
 //
-// It starts build/voltamperix (and build/voltamperix-probe for a line entry)
-// on an 80x25 pseudo-terminal with TERM=xterm-256color (or $VX_BENCH_TERM) and
-// prints: the bytes of the first menu frame against the bytes of the glyphs it
+// It starts build/voltamperix on an 80x25 pseudo-terminal with TERM=xterm-256color (or
+// $VX_BENCH_TERM) and prints: the bytes of the first menu frame against the bytes of the glyphs it
 // shows, the time from start to that frame, the bytes and the time from a key
 // written to the screen updated for each typed digit, the time from Esc to the
 // farewell, the peak resident memory, and the CPU time used while idle at the
-// menu and at the line entry.
+// menu and at a prompt (the decibel value of option Q).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -264,10 +263,14 @@ int main(int argc, char** argv) {
                 static_cast<double>(peak_kb) / 1024.0);
   }
 
-  // The line entry: typed digits, idle.
+  // A prompt, the decibel value of option Q: typed digits, idle.
   {
-    Session s(dir + "/voltamperix-probe", {});
-    s.read_until("=? ", 50, nullptr);
+    Session s(dir + "/voltamperix", {});
+    s.read_until("[ESC] Exit", 20, nullptr);
+    s.write_key("q");
+    s.read_until("=Menu ?", 20, nullptr);
+    s.write_key("p");
+    s.read_until("dB value?", 50, nullptr);
     std::vector<double> latencies;
     std::size_t digit_bytes = 0;
     int digits = 0;
@@ -277,9 +280,8 @@ int main(int argc, char** argv) {
         const std::string key(1, static_cast<char>('0' + digits % 10));
         const auto written = Clock::now();
         s.write_key(key);
-        Clock::time_point first{};
         std::string got;
-        while (got.find(key) == std::string::npos) got += s.read_some(1000, &first);
+        while (got.find(key) == std::string::npos) got += s.read_some(1000);
         latencies.push_back(micros_between(written, Clock::now()));
         got += s.read_some(0);
         digit_bytes += got.size();
@@ -290,7 +292,7 @@ int main(int argc, char** argv) {
       }
       s.read_some(5);
     }
-    std::printf("typed digit at a line entry: %.2f bytes each (%d digits)\n",
+    std::printf("typed digit at a prompt: %.2f bytes each (%d digits)\n",
                 static_cast<double>(digit_bytes) / static_cast<double>(digits), digits);
     std::printf(
         "key written to screen updated: median %.1f us, 99th percentile %.1f us,"
@@ -301,13 +303,12 @@ int main(int argc, char** argv) {
     const double cpu_before = s.cpu_seconds();
     std::this_thread::sleep_for(std::chrono::seconds(idle_seconds));
     const double cpu_idle = s.cpu_seconds() - cpu_before;
-    std::printf("CPU while idle at the line entry for %d s: %.3f ms\n", idle_seconds,
-                cpu_idle * 1e3);
-    s.write_key("\r");
-    s.read_until("Typed:", 20, nullptr);
+    std::printf("CPU while idle at the prompt for %d s: %.3f ms\n", idle_seconds, cpu_idle * 1e3);
+    s.write_key("\x03");  // the break report, then its final wait
+    s.read_until("return to system", 400, nullptr);
     s.write_key(" ");
     const auto [status, peak_kb] = s.end();
-    std::printf("line entry session: exit status %d, peak resident memory %.2f MB\n", status,
+    std::printf("prompt session: exit status %d, peak resident memory %.2f MB\n", status,
                 static_cast<double>(peak_kb) / 1024.0);
   }
   return 0;

@@ -238,14 +238,7 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   if (has_colors()) {
     start_color();
     depth_ = colour_depth(COLORS, tigetflag("RGB") > 0);
-    // The library puts the terminal back to pair 0 after every update, so a
-    // cell in other colours costs their sequences twice. Pair 0 is therefore
-    // the system's working colours, yellow on blue, in which every option
-    // types: a typed digit is a byte.
-    assume_default_colors(terminal_value(working_fg), terminal_value(working_bg));
-    for (auto& row : pairs_)
-      for (int& pair : row) pair = -1;
-    pairs_[working_fg][working_bg] = 0;
+    set_working_colours(working_fg_, working_bg_);
     // Around the screen and under the size notice: the terminal's own colours.
     plain_pair_ = alloc_pair(-1, -1);
     if (plain_pair_ < 0) plain_pair_ = 0;
@@ -468,9 +461,26 @@ int TerminalDevice::terminal_value(int pc_colour) const {
   return -1;
 }
 
+// The library puts the terminal back to pair 0 after every update, so a cell
+// in other colours costs their sequences twice. Pair 0 is therefore the colours
+// in which the user types: a typed digit is then a byte.
+void TerminalDevice::set_working_colours(int fg, int bg) {
+  working_fg_ = fg;
+  working_bg_ = bg;
+  assume_default_colors(terminal_value(fg), terminal_value(bg));
+  for (auto& row : pairs_)
+    for (int& pair : row) pair = -1;
+  if (have_frame_) {
+    // What the terminal shows as pair 0 is the old colours until they are
+    // sent: leaving an attribute makes the library send them.
+    vidattr(A_BOLD);
+    vidattr(A_NORMAL);
+  }
+}
+
 int TerminalDevice::pair_for(int fg, int bg) {
   if (depth_ == ColourDepth::none) return 0;
-  if (fg == working_fg && bg == working_bg) return 0;
+  if (fg == working_fg_ && bg == working_bg_) return 0;
   if (cache_pairs_ && pairs_[fg][bg] >= 0) return pairs_[fg][bg];
   int pair = alloc_pair(terminal_value(fg), terminal_value(bg));
   if (pair < 0) pair = 0;
@@ -517,6 +527,13 @@ void TerminalDevice::draw() {
     blank_everything();
     notice_shown_ = false;
   }
+  if (depth_ != ColourDepth::none && cursor_.shape != CursorShape::hidden && cursor_.column > 1) {
+    // A line entry waits: it types in the colours of the cell before the
+    // cursor (the prompt's blank, or the last character typed).
+    const Cell& before = frame_.at(cursor_.row, cursor_.column - 1);
+    if (before.fg != working_fg_ || before.bg != working_bg_)
+      set_working_colours(before.fg, before.bg);
+  }
   cchar_t row[screen_columns];
   const auto is_blank = [](const Cell& cell) {
     return cell.code == 32 || cell.code == 0 || cell.code == 255;
@@ -530,12 +547,12 @@ void TerminalDevice::draw() {
     int last_glyph = 0;
     for (int c = 1; c <= screen_columns; ++c)
       if (!is_blank(frame_.at(r, c))) last_glyph = c;
-    int run_fg = working_fg;
+    int run_fg = working_fg_;
     for (int c = 1; c <= screen_columns; ++c) {
       const Cell& cell = frame_.at(r, c);
       const bool blank = is_blank(cell);
       if (!blank) run_fg = cell.fg;
-      const int fg = !blank ? cell.fg : c > last_glyph ? working_fg : run_fg;
+      const int fg = !blank ? cell.fg : c > last_glyph ? working_fg_ : run_fg;
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyphs[cell.code]), L'\0'};
       attr_t attrs = cell.blink && !blank ? A_BLINK : A_NORMAL;
       if (depth_ == ColourDepth::eight && fg >= 8) attrs |= A_BOLD;

@@ -54,6 +54,7 @@ class TerminalDevice : public Device {
   void blank_everything();
   int pair_for(int fg, int bg);
   int terminal_value(int pc_colour) const;
+  void set_working_colours(int fg, int bg);
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
   [[noreturn]] void lost();
@@ -65,8 +66,10 @@ class TerminalDevice : public Device {
   bool cache_pairs_ = true;
   int pairs_[16][8] = {};
   int plain_pair_ = 0;
-  static constexpr int working_fg = 14;
-  static constexpr int working_bg = 1;
+  // The colours of pair 0: at first the system's working colours, yellow on
+  // blue; then those of the line entry last seen.
+  int working_fg_ = 14;
+  int working_bg_ = 1;
   ScreenCells frame_{};
   CursorView cursor_{};
   bool have_frame_ = false;

@@ -175,10 +175,11 @@ colours_at() {
   done < <(tm capture-pane -p -e -t vx)
   echo "none"
 }
-expect_colours() {  # expect_colours ROW COLUMN "FG BG" WHAT
+expect_colours() {  # expect_colours ROW COLUMN "FG BG" WHAT ("*" for either: any)
   local got
   got=$(colours_at "$1" "$2")
-  [[ "$got" == "$3" ]] || fail "$4 at row $1, column $2: colours $got, expected $3"
+  # shellcheck disable=SC2053  # the expected colours may be a pattern
+  [[ "$got" == $3 ]] || fail "$4 at row $1, column $2: colours $got, expected $3"
 }
 
 # The menu exactly as the user sees it, row by row.
@@ -250,7 +251,7 @@ case $case_name in
     start_menu
     expect_colours 1 26 "11 4" "the title, yellow on blue"
     expect_colours 2 25 "11 4" "the title's dashes"
-    expect_colours 1 1 "11 4" "the blanks before the title"
+    expect_colours 1 1 "* 4" "the blanks before the title"
     expect_colours 5 6 "15 4" "a menu line, bright white on blue"
     expect_colours 6 47 "15 4" "the rest of the hint"
     expect_colours 24 6 "15 4" "the exit line"
@@ -270,12 +271,17 @@ case $case_name in
     ;;
   lower_case_selection)
     start_menu
-    keys b
-    keys a
     keys q
-    sleep 0.3
-    kill -0 "$(program_pid)" 2>/dev/null || fail "the program ended"
+    wait_until "the decibel screen" shows "[ESC]=Menu ?"
+    row_is 1 " The most important dB table (rounded)" || fail "q does not select option Q"
+    expect_colours 3 1 "0 7" "the table's box, black on light grey"
+    keys Escape
+    wait_until "the menu again" menu_shown
     expect_screen "$work/menu"
+    keys Q
+    wait_until "the decibel screen" shows "[ESC]=Menu ?"
+    keys Escape
+    wait_until "the menu again" menu_shown
     end_with_esc
     ;;
   restart_after_r)
@@ -360,17 +366,29 @@ case $case_name in
     expect_restored
     ;;
   break_at_prompt)
-    start 25 "$probe"
-    wait_until "the question" shows "$prompt"
+    start_menu
+    keys q
+    wait_until "the decibel question" shows "[ESC]=Menu ?"
+    keys p
+    wait_until "the dB prompt" row_is 15 "What is the dB value?"
+    wait_until "the cursor behind the prompt" cursor_at "22,14,1"
     keys 1 2
-    wait_until "the typed digits" row_is 3 "$prompt 12"
+    wait_until "the typed digits" row_is 15 "What is the dB value? 12"
+    wait_until "the cursor behind them" cursor_at "24,14,1"
+    # The colours stay right when the terminal's pair 0 follows the entry's.
+    expect_colours 15 23 "15 4" "the typed digits"
+    expect_colours 15 1 "15 4" "the prompt"
+    expect_colours 1 2 "11 4" "the table's title"
+    expect_colours 3 1 "0 7" "the table's box"
+    expect_colours 3 40 "* 4" "the blanks beside the box"  # a blank shows its background only
     keys C-c
-    wait_until "the break report" row_is 4 "Hit any key to return to system"
-    row_is 3 "$prompt 12*Break*" || fail "*Break* is not behind the typed digits"
+    wait_until "the break report" row_is 16 "Hit any key to return to system"
+    row_is 15 "What is the dB value? 12*Break*" || fail "*Break* is not behind the typed digits"
+    [[ "$(tm display -p -t vx '#{cursor_flag}')" == 0 ]] || fail "the cursor shows in the final wait"
     press_until_ended
-    row_is 3 "$prompt 12*Break*" || fail "the break report is not left on the terminal"
-    row_is 4 "Hit any key to return to system" || fail "the final prompt is not left"
-    row_is 5 "status=0" || fail "the shell does not go on below the report with status 0"
+    row_is 15 "What is the dB value? 12*Break*" || fail "the break report is not left on the terminal"
+    row_is 16 "Hit any key to return to system" || fail "the final prompt is not left"
+    row_is 17 "status=0" || fail "the shell does not go on below the report with status 0"
     expect_restored
     ;;
   error_report_stays)
