@@ -287,10 +287,11 @@ case $case_name in
   restart_after_r)
     start_menu
     keys r
-    sleep 0.3
-    expect_screen "$work/menu"
-    keys R
-    sleep 0.3
+    wait_until "the coil calculator" shows "[ 0 ] return to menu"
+    row_is 1 "You selected option: R= Calculate COILS" || fail "the selection header of R"
+    expect_colours 1 1 "11 4" "the selection header, yellow on blue"
+    keys 0
+    wait_until "the menu after the restart" menu_shown
     expect_screen "$work/menu"
     end_with_esc
     ;;
