@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/decimal_digits.h"
@@ -351,6 +353,22 @@ TEST_F(NumberTextExpansion, SinglesMatchTheExactDigitsCutToSeven) {
   Patterns<std::uint32_t> patterns(seed);
   for (std::size_t i = pattern_count(); i > 0 && !HasFailure(); --i)
     expect_matches_expansion(patterns.next());
+}
+
+// Every positive single, on demand (VX_ALL_SINGLES=1; a few minutes on all
+// cores): the sign only adds the minus, so the magnitudes are the whole kind.
+TEST_F(NumberTextExpansion, EverySingleOnDemand) {
+  if (std::getenv("VX_ALL_SINGLES") == nullptr) GTEST_SKIP() << "set VX_ALL_SINGLES=1 to run";
+  constexpr std::uint32_t first = 1, end = 0x7F800000;  // the smallest subnormal to infinity
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([=, this] {
+      for (std::uint32_t bits = first + t; bits < end && !HasFailure(); bits += threads)
+        expect_matches_expansion(std::bit_cast<float>(bits));
+    });
+  }
+  for (std::thread& w : workers) w.join();
 }
 
 // --- The printed item ----------------------------------------------------------
