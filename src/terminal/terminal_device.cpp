@@ -535,28 +535,15 @@ void TerminalDevice::draw() {
       set_working_colours(before.fg, before.bg);
   }
   cchar_t row[screen_columns];
-  const auto is_blank = [](const Cell& cell) {
-    return cell.code == 32 || cell.code == 0 || cell.code == 255;
-  };
   for (int r = view.first_row; r <= view.last_row; ++r) {
-    // A blank shows only its background, so its foreground is free: before
-    // the first glyph of the row and after the last it is the working colour
-    // (the one the screen is cleared to), between glyphs that of the glyph
-    // before it. Blanks that differ in their foreground alone then cost no
-    // bytes, and no run of text changes colour at every blank.
-    int last_glyph = 0;
-    for (int c = 1; c <= screen_columns; ++c)
-      if (!is_blank(frame_.at(r, c))) last_glyph = c;
-    int run_fg = working_fg_;
+    // Every cell goes out in its own colours, blanks included: what the
+    // terminal holds is what the Console holds, cell for cell.
     for (int c = 1; c <= screen_columns; ++c) {
       const Cell& cell = frame_.at(r, c);
-      const bool blank = is_blank(cell);
-      if (!blank) run_fg = cell.fg;
-      const int fg = !blank ? cell.fg : c > last_glyph ? working_fg_ : run_fg;
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyphs[cell.code]), L'\0'};
-      attr_t attrs = cell.blink && !blank ? A_BLINK : A_NORMAL;
-      if (depth_ == ColourDepth::eight && fg >= 8) attrs |= A_BOLD;
-      int pair = pair_for(fg, cell.bg);
+      attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
+      if (depth_ == ColourDepth::eight && cell.fg >= 8) attrs |= A_BOLD;
+      int pair = pair_for(cell.fg, cell.bg);
       setcchar(&row[c - 1], glyph, attrs, 0, &pair);
     }
     mvwadd_wchnstr(stdscr, r - view.first_row, 0, row, screen_columns);
