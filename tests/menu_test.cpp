@@ -117,8 +117,9 @@ TEST(Menu, FlushAfterAKeyThatSelectsNothing) {
 
 TEST(Menu, RestartAfterTheCoilsLeavesEverythingAsAtLaunch) {
   const ReplayRun launch = run("");
-  // 0 at the coil calculator's sub-menu returns at once.
-  ReplayRun r = run("br0");
+  // Option B sets values of its own before the coils are chosen; 0 at the
+  // coil calculator's sub-menu returns at once.
+  ReplayRun r = run("b10<Enter>5<Enter>zr0");
   EXPECT_FALSE(r.end);
   EXPECT_EQ(*r.values, *launch.values);
   EXPECT_EQ(r.values->db_ratio_table(20, 0), 100.0);

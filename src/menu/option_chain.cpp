@@ -1,6 +1,7 @@
 #include "menu/option_chain.h"
 
 #include "calc/coil_calculator.h"
+#include "calc/ohms_law.h"
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
@@ -10,6 +11,12 @@ namespace vx {
 
 void run_option_chain(Console& console, ProgramValues& values) {
   const Text& key = values.menu.choice_key;
+  if (key == "A") resistance_option(console, values.ohms_law);
+  if (key == "B") current_option(console, values.ohms_law);
+  if (key == "C") voltage_option(console, values.ohms_law);
+  if (key == "D") power_option(console, values.ohms_law);
+  if (key == "E") current_from_power_option(console, values.ohms_law);
+  if (key == "F") voltage_from_power_option(console, values.ohms_law);
   if (key == "K") capacitor_reactance(console, values.reactance);
   if (key == "L") coil_reactance(console, values.reactance);
   if (key == "M") high_pass_filter(console, values.rc_filter);

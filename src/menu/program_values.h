@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "calc/coil_calculator.h"
+#include "calc/ohms_law.h"
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
@@ -29,6 +30,7 @@ struct MenuValues {
 // coil calculator resets them all with one assignment.
 struct ProgramValues {
   MenuValues menu;
+  OhmsLawValues ohms_law;
   ReactanceValues reactance;
   RcFilterValues rc_filter;
   ParallelLcValues parallel_lc;
