@@ -5,6 +5,7 @@
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
+#include "calc/resistor_networks.h"
 #include "decibel/decibel_screen.h"
 
 namespace vx {
@@ -17,6 +18,8 @@ void run_option_chain(Console& console, ProgramValues& values) {
   if (key == "D") power_option(console, values.ohms_law);
   if (key == "E") current_from_power_option(console, values.ohms_law);
   if (key == "F") voltage_from_power_option(console, values.ohms_law);
+  if (key == "G") parallel_resistors_option(console, values.resistors);
+  if (key == "H") series_resistors_option(console, values.resistors);
   if (key == "K") capacitor_reactance(console, values.reactance);
   if (key == "L") coil_reactance(console, values.reactance);
   if (key == "M") high_pass_filter(console, values.rc_filter);

@@ -7,6 +7,7 @@
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
+#include "calc/resistor_networks.h"
 #include "console/text.h"
 #include "decibel/db_conversion.h"
 #include "decibel/db_ratio_table.h"
@@ -31,6 +32,7 @@ struct MenuValues {
 struct ProgramValues {
   MenuValues menu;
   OhmsLawValues ohms_law;
+  ResistorValues resistors;
   ReactanceValues reactance;
   RcFilterValues rc_filter;
   ParallelLcValues parallel_lc;
