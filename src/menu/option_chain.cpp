@@ -1,5 +1,6 @@
 #include "menu/option_chain.h"
 
+#include "calc/capacitor_networks.h"
 #include "calc/coil_calculator.h"
 #include "calc/ohms_law.h"
 #include "calc/parallel_lc.h"
@@ -20,6 +21,8 @@ void run_option_chain(Console& console, ProgramValues& values) {
   if (key == "F") voltage_from_power_option(console, values.ohms_law);
   if (key == "G") parallel_resistors_option(console, values.resistors);
   if (key == "H") series_resistors_option(console, values.resistors);
+  if (key == "I") parallel_capacitors_option(console, values.capacitors);
+  if (key == "J") series_capacitors_option(console, values.capacitors);
   if (key == "K") capacitor_reactance(console, values.reactance);
   if (key == "L") coil_reactance(console, values.reactance);
   if (key == "M") high_pass_filter(console, values.rc_filter);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "calc/capacitor_networks.h"
 #include "calc/coil_calculator.h"
 #include "calc/ohms_law.h"
 #include "calc/parallel_lc.h"
@@ -33,6 +34,7 @@ struct ProgramValues {
   MenuValues menu;
   OhmsLawValues ohms_law;
   ResistorValues resistors;
+  CapacitorValues capacitors;
   ReactanceValues reactance;
   RcFilterValues rc_filter;
   ParallelLcValues parallel_lc;

@@ -1,0 +1,108 @@
+#include "calc/capacitor_networks.h"
+
+#include "calc/option_endings.h"
+#include "console/arithmetic.h"
+#include "console/line_entry.h"
+#include "console/number_format.h"
+
+namespace vx {
+
+namespace {
+
+constexpr TextView unit_question =
+    "Type the first letter of the capacitor unit, (M)icro, (N)ano or (P)ico:";
+constexpr TextView unit_refusal = "Invalid entry! Type first letter: M(icro), N(ano) or P(pico)";
+
+// Chooses the unit by one unechoed key. Any key but M, N or P in either case
+// (Enter, Esc and the extended keys included) is refused, and there is no
+// second try: false then, and the option has ended.
+bool ask_unit(Console& console, CapacitorValues& values) {
+  console.print_text(unit_question, LineEnd::new_line);
+  char key = console.read_char()[0];
+  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  switch (key) {
+    case 'M':
+      values.capacitor_unit = "micro Farad";
+      return true;
+    case 'N':
+      values.capacitor_unit = "nano Farad";
+      return true;
+    case 'P':
+      values.capacitor_unit = "pico Farad";
+      return true;
+    default:
+      console.print_text(unit_refusal, LineEnd::new_line);
+      console.beep();
+      console.wait_for_key();
+      return false;
+  }
+}
+
+// The question is printed before the entry rather than as its prompt, so a
+// bad entry brings back only the "? " of the entry, on a row of its own.
+double ask_capacitor(Console& console, const CapacitorValues& values, char number) {
+  console.print_text(Text("What is the value of capacitor nr ") + number + " in ", LineEnd::stay);
+  console.print_text(values.capacitor_unit, LineEnd::stay);
+  console.print_text(" =", LineEnd::stay);
+  return prompt_number<double>(console, "");
+}
+
+// Asks for the capacitors and returns how many of them, from the first, make
+// up the total (2 to 5), or 0 when the option has already ended. C1 or C2 at
+// zero is refused; C3 or C4 at zero ends the list and is left out itself; C5
+// ends it whatever it is.
+int ask_capacitors(Console& console, CapacitorValues& values) {
+  if (!ask_unit(console, values)) return 0;
+  values.C1 = ask_capacitor(console, values, '1');
+  if (values.C1 == 0) {
+    reject_entry(console);
+    return 0;
+  }
+  values.C2 = ask_capacitor(console, values, '2');
+  if (values.C2 == 0) {
+    reject_entry(console);
+    return 0;
+  }
+  values.C3 = ask_capacitor(console, values, '3');
+  if (values.C3 == 0) return 2;
+  values.C4 = ask_capacitor(console, values, '4');
+  if (values.C4 == 0) return 3;
+  values.C5 = ask_capacitor(console, values, '5');
+  return 5;
+}
+
+void print_total(Console& console, const CapacitorValues& values, Wide total) {
+  console.print_text("The capacitor in ", LineEnd::stay);
+  console.print_text(values.capacitor_unit, LineEnd::stay);
+  console.print_text(" is =", LineEnd::stay);
+  print_number(console, to_double(total), LineEnd::stay);
+  await_key(console);
+}
+
+}  // namespace
+
+void parallel_capacitors_option(Console& console, CapacitorValues& values) {
+  const int count = ask_capacitors(console, values);
+  if (count == 0) return;
+  // The sum keeps the wide significand throughout and is rounded once, for
+  // printing.
+  Wide total = Wide(values.C1) + values.C2;
+  if (count > 2) total = total + values.C3;
+  if (count > 3) total = total + values.C4 + values.C5;
+  print_total(console, values, total);
+}
+
+void series_capacitors_option(Console& console, CapacitorValues& values) {
+  const int count = ask_capacitors(console, values);
+  if (count == 0) return;
+  // The sum of reciprocals is stored as a double at every step, the new
+  // reciprocal coming first; a zero fifth capacitor adds nothing.
+  values.reciprocal_sum = to_double(Wide(1) / values.C1 + Wide(1) / values.C2);
+  const double later[] = {values.C3, values.C4, values.C5};
+  for (int k = 0; k + 2 < count; ++k)
+    if (later[k] != 0)
+      values.reciprocal_sum = to_double(Wide(1) / later[k] + values.reciprocal_sum);
+  print_total(console, values, Wide(1) / values.reciprocal_sum);
+}
+
+}  // namespace vx
