@@ -69,10 +69,10 @@ void LineEditor::place_at_position() {
   }
 }
 
-void LineEditor::show_change(const Text& before) {
+void LineEditor::show_change() {
   std::size_t first = 0;
-  while (first < before.size() && first < text_.size() && before[first] == text_[first]) ++first;
-  const std::size_t last = std::max(before.size(), text_.size());
+  while (first < shown_.size() && first < text_.size() && shown_[first] == text_[first]) ++first;
+  const std::size_t last = std::max(shown_.size(), text_.size());
   if (first < last) {
     const auto [row, column] = cell_of(first);
     if (row > window_last_row)
@@ -82,6 +82,7 @@ void LineEditor::show_change(const Text& before) {
       console_.place_cursor(row, column);
     for (std::size_t i = first; i < last; ++i)
       console_.write_glyph(static_cast<std::uint8_t>(i < text_.size() ? text_[i] : ' '));
+    shown_ = text_;
   }
   place_at_position();
 }
@@ -240,12 +241,11 @@ void LineEditor::press_extended(std::uint8_t s) {
 
 LineEditor::Outcome LineEditor::press(KeyEntry key) {
   if (key.kind == KeyEntry::Kind::brk) break_entry();
-  const Text before = text_;
   if (key.kind == KeyEntry::Kind::ordinary)
     press_ordinary(key.code);
   else
     press_extended(key.code);
-  show_change(before);
+  show_change();
   return entered_ ? Outcome::entered : Outcome::editing;
 }
 

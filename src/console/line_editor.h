@@ -41,7 +41,10 @@ class LineEditor {
 
  private:
   void type(char code);
-  void show_change(const Text& before);
+  // Writes the text again from its first character that differs from what
+  // the screen shows, blanks behind a shortened text, and puts the cursor at
+  // the edit position.
+  void show_change();
   void place_at_position();
   void press_ordinary(std::uint8_t code);
   void press_extended(std::uint8_t scan_code);
@@ -49,6 +52,7 @@ class LineEditor {
 
   Console& console_;
   Text text_;
+  Text shown_;  // the text as the screen shows it
   std::size_t position_ = 0;
   bool insert_ = false;
   bool entered_ = false;
