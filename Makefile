@@ -29,7 +29,8 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # The fuzz targets under fuzz/, built with clang and both sanitizers in their
-# own folder and each run for FUZZ_SECONDS. Skipped without clang.
+# own folder and each run for FUZZ_SECONDS, with the dictionary fuzz/NAME.dict
+# and the options in fuzz/NAME.flags where they exist. Skipped without clang.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 10
 FUZZ_CXX ?= clang++
@@ -50,7 +51,8 @@ fuzz:
 	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \
 	  seeds=; [ -d fuzz/seeds/$$name ] && seeds=fuzz/seeds/$$name; \
 	  dict=; [ -f fuzz/$$name.dict ] && dict=-dict=fuzz/$$name.dict; \
+	  flags=; [ -f fuzz/$$name.flags ] && flags=$$(cat fuzz/$$name.flags); \
 	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
-	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $$dict $(FUZZ_FLAGS) \
+	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $$dict $$flags $(FUZZ_FLAGS) \
 	    $(FUZZ_DIR)/corpus/$$name $$seeds; \
 	done
