@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build configure run test clean install
+.PHONY: all build configure run test test-sanitize clean install
 
 all: build
 
@@ -22,8 +22,26 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The whole test suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in its own folder, then a long soak of the
+# program with random keys (SOAK_KEYS of them).
+SANITIZE_DIR ?= build-sanitize
+SOAK_KEYS ?= 1000000
+
+test-sanitize:
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	./$(SANITIZE_DIR)/voltamperix-soak --keys $(SOAK_KEYS) --seed 1
+
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The README's pictures, drawn by the replay tool from the real program.
+.PHONY: pictures
+pictures: build
+	printf '' | ./$(BUILD_DIR)/voltamperix-replay --svg > docs/menu.svg
+	printf 'qv25<Enter>' | ./$(BUILD_DIR)/voltamperix-replay --svg > docs/decibels.svg
 
 clean:
 	rm -rf $(BUILD_DIR)

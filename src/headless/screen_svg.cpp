@@ -9,8 +9,8 @@ namespace vx {
 
 namespace {
 
-constexpr int cell_width = 9;
-constexpr int cell_height = 18;
+constexpr int cell_width = 10;
+constexpr int cell_height = 19;
 
 std::string colour(int number) {
   char text[8];
@@ -42,7 +42,7 @@ std::string screen_svg(const ScreenCells& cells, const CursorView& cursor) {
                     "\" height=\"" + number(height) + "\" xml:space=\"preserve\" viewBox=\"0 0 " +
                     number(width) + " " + number(height) + "\">\n";
   out +=
-      "<style>text{font-family:'DejaVu Sans Mono',monospace;font-size:15px;"
+      "<style>text{font-family:'DejaVu Sans Mono',monospace;font-size:16px;"
       "white-space:pre}.blink{animation:b 1s steps(1) infinite}"
       "@keyframes b{50%{opacity:0}}</style>\n";
   for (int r = 1; r <= screen_rows; ++r) {
@@ -60,20 +60,23 @@ std::string screen_svg(const ScreenCells& cells, const CursorView& cursor) {
     for (int c = 1; c <= screen_columns;) {
       const Cell& first = cells.at(r, c);
       int end = c;
-      std::string glyphs;
-      bool visible = false;
       while (end <= screen_columns && cells.at(r, end).fg == first.fg &&
-             cells.at(r, end).blink == first.blink) {
-        const char32_t ch = cp437_glyphs[cells.at(r, end).code];
-        visible = visible || ch != U' ';
-        glyphs += escaped(ch);
+             cells.at(r, end).blink == first.blink)
         ++end;
-      }
-      if (visible) {
-        out += "<text x=\"" + number((c - 1) * cell_width) + "\" y=\"" +
-               number(y + cell_height - 5) + "\" textLength=\"" + number((end - c) * cell_width) +
-               "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + colour(first.fg) + "\"" +
-               (first.blink ? " class=\"blink\"" : "") + ">" + glyphs + "</text>\n";
+      // Blanks show only their background: a run is drawn up to its last glyph.
+      int last = end;
+      while (last > c && cp437_glyphs[cells.at(r, last - 1).code] == U' ') --last;
+      if (last > c) {
+        // Every glyph gets its own cell's x, so the picture keeps the grid
+        // whatever the font's advance.
+        std::string xs, glyphs;
+        for (int i = c; i < last; ++i) {
+          xs += (i == c ? "" : " ") + number((i - 1) * cell_width);
+          glyphs += escaped(cp437_glyphs[cells.at(r, i).code]);
+        }
+        out += "<text x=\"" + xs + "\" y=\"" + number(y + cell_height - 5) + "\" fill=\"" +
+               colour(first.fg) + "\"" + (first.blink ? " class=\"blink\"" : "") + ">" + glyphs +
+               "</text>\n";
       }
       c = end;
     }

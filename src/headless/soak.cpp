@@ -82,7 +82,7 @@ class KeyMaker {
       const int code = 1 + below(26);
       return ordinary(static_cast<char>(code == 3 && below(4) ? 1 : code));
     }
-    if (roll < 975) return KeyPress::of(KeyEntry::break_entry());
+    if (roll < 965) return KeyPress::of(KeyEntry::break_entry());
     if (roll < 990) return KeyPress::modifier_alone();
     return ordinary(static_cast<char>(28 + below(4)));
   }
