@@ -1,5 +1,7 @@
 #include "terminal/screen_view.h"
 
+#include "console/palette.h"
+
 namespace vx {
 
 ColourDepth colour_depth(int colours, bool direct_flag) {
@@ -16,11 +18,7 @@ int terminal_colour(int pc_colour) {
 }
 
 std::uint32_t pc_rgb(int pc_colour) {
-  static constexpr std::uint32_t palette[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-  };
-  return palette[pc_colour & 15];
+  return pc_palette[static_cast<std::size_t>(pc_colour & 15)];
 }
 
 namespace {
