@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/line_editor.h"
-#include "console/line_entry.h"
-#include "console/number_syntax.h"
 #include "headless/headless_device.h"
+#include "line_entry/line_editor.h"
+#include "line_entry/line_entry.h"
+#include "numbers/number_syntax.h"
 
 namespace {
 

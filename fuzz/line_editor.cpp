@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "console/console.h"
-#include "console/line_editor.h"
 #include "console/text.h"
 #include "headless/headless_device.h"
+#include "line_entry/line_editor.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "console/line_entry.h"
-#include "console/number_syntax.h"
+#include "line_entry/line_entry.h"
+#include "numbers/number_syntax.h"
 
 namespace {
 

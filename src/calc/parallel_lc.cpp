@@ -1,9 +1,9 @@
 #include "calc/parallel_lc.h"
 
 #include "calc/six_point_28.h"
-#include "console/arithmetic.h"
-#include "console/line_entry.h"
-#include "console/number_format.h"
+#include "line_entry/line_entry.h"
+#include "numbers/arithmetic.h"
+#include "numbers/number_format.h"
 
 namespace vx {
 

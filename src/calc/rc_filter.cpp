@@ -1,10 +1,10 @@
 #include "calc/rc_filter.h"
 
 #include "calc/six_point_28.h"
-#include "console/arithmetic.h"
 #include "console/cp437.h"
-#include "console/line_entry.h"
-#include "console/number_format.h"
+#include "line_entry/line_entry.h"
+#include "numbers/arithmetic.h"
+#include "numbers/number_format.h"
 
 namespace vx {
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "calc/option_endings.h"
-#include "console/arithmetic.h"
-#include "console/line_entry.h"
-#include "console/number_format.h"
+#include "line_entry/line_entry.h"
+#include "numbers/arithmetic.h"
+#include "numbers/number_format.h"
 
 namespace vx {
 

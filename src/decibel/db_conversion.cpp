@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "console/arithmetic.h"
-#include "console/line_entry.h"
-#include "console/number_format.h"
+#include "line_entry/line_entry.h"
+#include "numbers/arithmetic.h"
+#include "numbers/number_format.h"
 
 namespace vx {
 

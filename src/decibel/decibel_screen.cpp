@@ -1,8 +1,8 @@
 #include "decibel/decibel_screen.h"
 
-#include "console/arithmetic.h"
 #include "console/cp437.h"
-#include "console/line_entry.h"
+#include "line_entry/line_entry.h"
+#include "numbers/arithmetic.h"
 
 namespace vx {
 

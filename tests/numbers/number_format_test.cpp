@@ -1,6 +1,6 @@
 // The text of a printed number: the worked examples, a comparison with an exact
 // decimal expansion on random bit patterns, and the printed item's blank.
-#include "console/number_format.h"
+#include "numbers/number_format.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/decimal_digits.h"
+#include "numbers/decimal_digits.h"
 #include "support/console_fixture.h"
 
 namespace vx::testing {

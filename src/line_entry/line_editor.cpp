@@ -1,4 +1,4 @@
-#include "console/line_editor.h"
+#include "line_entry/line_editor.h"
 
 #include <algorithm>
 

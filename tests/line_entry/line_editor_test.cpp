@@ -5,7 +5,7 @@
 #include <functional>
 #include <ostream>
 
-#include "console/line_editor.h"
+#include "line_entry/line_editor.h"
 #include "support/console_fixture.h"
 
 namespace vx::testing {

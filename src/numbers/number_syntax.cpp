@@ -1,4 +1,4 @@
-#include "console/number_syntax.h"
+#include "numbers/number_syntax.h"
 
 #include <charconv>
 #include <cmath>

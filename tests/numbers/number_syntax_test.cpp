@@ -9,8 +9,8 @@
 #include <limits>
 #include <ostream>
 
-#include "console/line_entry.h"
-#include "console/number_syntax.h"
+#include "line_entry/line_entry.h"
+#include "numbers/number_syntax.h"
 
 namespace vx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/number_format.h"
+#include "numbers/number_format.h"
 
 #include <array>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "console/decimal_digits.h"
+#include "numbers/decimal_digits.h"
 
 namespace vx {
 

@@ -1,6 +1,6 @@
 // The checked arithmetic: wide intermediates, the faults that end the program
 // and where they are raised, and the silent underflow.
-#include "console/arithmetic.h"
+#include "numbers/arithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/line_entry.h"
+#include "line_entry/line_entry.h"
 #include "support/console_fixture.h"
 
 namespace vx::testing {

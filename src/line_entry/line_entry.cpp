@@ -1,7 +1,7 @@
-#include "console/line_entry.h"
+#include "line_entry/line_entry.h"
 
-#include "console/line_editor.h"
-#include "console/number_syntax.h"
+#include "line_entry/line_editor.h"
+#include "numbers/number_syntax.h"
 
 namespace vx {
 

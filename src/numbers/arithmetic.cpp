@@ -1,4 +1,4 @@
-#include "console/arithmetic.h"
+#include "numbers/arithmetic.h"
 
 #include <cmath>
 
