@@ -74,3 +74,30 @@ fuzz:
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $$dict $$flags $(FUZZ_FLAGS) \
 	    $(FUZZ_DIR)/corpus/$$name $$seeds; \
 	done
+
+# The browser version in build-web/ (see README.md), compiled by emscripten in
+# build-web-obj/. Debian's emscripten finds its JavaScript parser only
+# through NODE_PATH; the page's view comes from node_modules (npm ci).
+WEB_DIR ?= build-web
+WEB_OBJ_DIR ?= build-web-obj
+WEB_NODE_PATH ?= /usr/share/nodejs
+WEB_JOBS ?= 4
+
+.PHONY: web test-web bench-web
+node_modules/@xterm/xterm/lib/xterm.js: package.json package-lock.json
+	npm ci --no-audit --no-fund
+	touch $@
+
+web: node_modules/@xterm/xterm/lib/xterm.js
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_OBJ_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF \
+	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-web -j $(WEB_JOBS)
+
+# Every end-to-end case, and the browser's own, through the page in headless
+# Chromium, compared with what the replay tool prints for the same keys.
+test-web: web build
+	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
+
+bench-web: web
+	node bench/web_page.mjs --page $(WEB_DIR)/index.html

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include "browser/screen_writer.h"
+#include "console/device.h"
+#include "console/fault.h"
+
+namespace vx {
+
+// The Console's machine in a browser page: the cells drawn by the page's
+// terminal view, keys from the page's key events, the bell as a tone, the PC
+// timer on the page's monotonic clock. Every wait is an await of a browser
+// event: the page runs nothing while the program waits.
+class BrowserDevice : public Device {
+ public:
+  void show(const ScreenCells& cells, const CursorView& cursor) override;
+  std::optional<KeyPress> typed_ahead() override;
+  std::optional<KeyPress> wait_press(std::optional<Ticks> deadline) override;
+  Ticks now() override;
+  void pause(Ticks ticks) override;
+  void bell() override;
+  void finish() override;
+
+  // Tells the page how the program ended and waits until the user asks for
+  // it again; the next frame is then drawn whole.
+  void wait_for_restart(const ProgramEnded& end);
+
+ private:
+  // The next key the page has queued, as the PC keyboard reports it; none
+  // when the queue is empty.
+  std::optional<KeyPress> next_queued();
+
+  ScreenWriter writer_;
+};
+
+}  // namespace vx

@@ -1,0 +1,448 @@
+// The page around the calculator: the terminal view that shows its 80 by 25
+// cells, the keyboard, the bell, the timer and the restart, and
+// `voltamperix.screen()` for scripts. The program itself (voltamperix.js)
+// reaches all of it through `Module.vxHost`.
+'use strict';
+
+(() => {
+  const COLUMNS = 80;
+  const ROWS = 25;
+  // The PC timer: 1193182 Hz divided by 65536, in milliseconds a tick.
+  const TICK_MS = (65536 / 1193182) * 1000;
+  // The PC's sixteen colours, in its own order: the view's colour numbers are
+  // the PC's, so its buffer reads back as the program wrote it.
+  const PALETTE = [
+    '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+    '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
+  ];
+  const THEME_SLOTS = [
+    'black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
+    'brightBlack', 'brightRed', 'brightGreen', 'brightYellow',
+    'brightBlue', 'brightMagenta', 'brightCyan', 'brightWhite',
+  ];
+  const BLINK_MS = 267; // the PC's text blinks about 1.9 times a second
+  const ENDINGS = ['normally', 'after an error report', 'after a break report'];
+
+  const params = new URLSearchParams(location.search);
+  // Scripts that replay key sequences let time pass themselves
+  // (`voltamperix.test.tick()`); the page then has no clock of its own.
+  const manualClock = params.get('clock') === 'manual';
+
+  const theme = { background: PALETTE[0], foreground: PALETTE[7], cursor: PALETTE[7] };
+  THEME_SLOTS.forEach((slot, i) => { theme[slot] = PALETTE[i]; });
+
+  const term = new Terminal({
+    cols: COLUMNS,
+    rows: ROWS,
+    scrollback: 0,
+    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace',
+    fontSize: 16,
+    lineHeight: 1,
+    letterSpacing: 0,
+    theme,
+    cursorBlink: false,
+    cursorStyle: 'underline',
+    cursorInactiveStyle: 'none',
+    customGlyphs: true,
+    drawBoldTextInBrightColors: false,
+    minimumContrastRatio: 1,
+    allowTransparency: false,
+    screenReaderMode: false,
+  });
+  const screenElement = document.getElementById('screen');
+  term.open(screenElement);
+  try {
+    // Draws the box and block glyphs itself, so that lines join.
+    term.loadAddon(new CanvasAddon.CanvasAddon());
+  } catch (e) {
+    console.warn('the canvas view is not available:', e);
+  }
+  // The view never turns keys into terminal bytes: the page takes them whole.
+  term.attachCustomKeyEventHandler(() => false);
+
+  // --- What scripts and tests see -----------------------------------------
+
+  const stats = {
+    bells: 0,
+    errors: [],
+    firstFrame: null,       // ms after the page's start: the first frame drawn
+    latencies: [],          // key event to its frame drawn, ms
+  };
+  window.addEventListener('error', (e) => stats.errors.push(String(e.message || e)));
+  window.addEventListener('unhandledrejection', (e) => stats.errors.push(String(e.reason)));
+
+  // --- The screen ---------------------------------------------------------
+
+  let pendingWrites = 0;
+  let keyTime = null; // when the key whose frame has not been drawn yet came
+  const idleWaiters = [];
+
+  function write(bytes) {
+    pendingWrites++;
+    term.write(bytes, () => {
+      pendingWrites--;
+      afterWrite();
+    });
+  }
+
+  function afterWrite() {
+    if (pendingWrites > 0) return;
+    const since = keyTime;
+    keyTime = null;
+    const first = stats.firstFrame === null;
+    if (since !== null || first) {
+      // The view draws in the next animation frame; this callback runs right
+      // after it.
+      requestAnimationFrame(() => {
+        const t = performance.now();
+        if (first && stats.firstFrame === null) stats.firstFrame = t;
+        if (since !== null) stats.latencies.push(t - since);
+      });
+    }
+    updateBlink();
+    notifyIdle();
+  }
+
+  // Blinking cells: shown and concealed in turn, only while there are any.
+  let blinkTimer = null;
+  let blinkHidden = false;
+
+  function blinkingCells() {
+    const buffer = term.buffer.active;
+    const cell = buffer.getNullCell();
+    const found = [];
+    for (let y = 0; y < ROWS; y++) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      if (!line) continue;
+      for (let x = 0; x < COLUMNS; x++) {
+        line.getCell(x, cell);
+        if (cell.isBlink()) {
+          found.push({ y, x, ch: cell.getChars() || ' ', fg: cell.getFgColor(), bg: cell.getBgColor() });
+        }
+      }
+    }
+    return found;
+  }
+
+  function drawBlink(cells, hidden) {
+    let out = '\x1b7';
+    for (const c of cells) {
+      out += `\x1b[${c.y + 1};${c.x + 1}H\x1b[0;38;5;${c.fg};48;5;${c.bg};5${hidden ? ';8' : ''}m${c.ch}`;
+    }
+    out += '\x1b8';
+    term.write(out);
+  }
+
+  function updateBlink() {
+    const any = blinkingCells().length > 0;
+    if (any && blinkTimer === null) {
+      blinkHidden = false;
+      blinkTimer = setInterval(() => {
+        const cells = blinkingCells();
+        if (cells.length === 0) {
+          clearInterval(blinkTimer);
+          blinkTimer = null;
+          return;
+        }
+        blinkHidden = !blinkHidden;
+        drawBlink(cells, blinkHidden);
+      }, BLINK_MS);
+    } else if (!any && blinkTimer !== null) {
+      clearInterval(blinkTimer);
+      blinkTimer = null;
+    }
+  }
+
+  function screen() {
+    const buffer = term.buffer.active;
+    const cell = buffer.getNullCell();
+    const rows = [];
+    const colours = [];
+    for (let y = 0; y < ROWS; y++) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      let text = '';
+      const row = [];
+      for (let x = 0; x < COLUMNS; x++) {
+        line.getCell(x, cell);
+        text += cell.getChars() || ' ';
+        row.push({
+          fg: cell.isFgDefault() ? 7 : cell.getFgColor(),
+          bg: cell.isBgDefault() ? 0 : cell.getBgColor(),
+          blink: cell.isBlink() !== 0,
+        });
+      }
+      rows.push(text);
+      colours.push(row);
+    }
+    return {
+      rows,
+      colours,
+      cursor: { row: buffer.cursorY + 1, column: buffer.cursorX + 1 },
+      bells: stats.bells,
+    };
+  }
+
+  // Keeps the 80 by 25 cells whole and in their proportions as the window
+  // changes size: the font grows or shrinks to the largest that fits.
+  function fit() {
+    const area = document.getElementById('screen-area');
+    const width = area.clientWidth;
+    const height = area.clientHeight;
+    const view = screenElement.querySelector('.xterm-screen');
+    if (!view || width === 0 || height === 0) return;
+    let size = term.options.fontSize;
+    for (let i = 0; i < 4; i++) {
+      const w = view.offsetWidth;
+      const h = view.offsetHeight;
+      if (w === 0 || h === 0) return;
+      const scale = Math.min(width / w, height / h);
+      if (scale >= 1 && scale < 1.05) return;
+      const next = Math.max(4, Math.floor(size * scale * 4) / 4);
+      if (next === size) {
+        if (scale >= 1 || size <= 4) return;
+        size -= 0.25;
+      } else {
+        size = next;
+      }
+      term.options.fontSize = size;
+    }
+    while (size > 4 && (view.offsetWidth > width || view.offsetHeight > height)) {
+      size -= 0.25;
+      term.options.fontSize = size;
+    }
+  }
+  let fitPending = false;
+  window.addEventListener('resize', () => {
+    if (fitPending) return;
+    fitPending = true;
+    requestAnimationFrame(() => {
+      fitPending = false;
+      fit();
+    });
+  });
+
+  // --- The bell -------------------------------------------------------------
+
+  let audio = null; // made at the first key: browsers allow sound only then
+  function wakeAudio() {
+    if (audio !== null) return;
+    try {
+      audio = new AudioContext();
+      audio.suspend();
+    } catch (e) {
+      audio = false;
+    }
+  }
+  function bell() {
+    stats.bells++;
+    if (!audio) return;
+    audio.resume().then(() => {
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      gain.gain.value = 0.05;
+      tone.connect(gain).connect(audio.destination);
+      // Suspended again at once: a running audio context costs time even
+      // when silent.
+      tone.onended = () => audio.suspend();
+      tone.start();
+      tone.stop(audio.currentTime + 0.15);
+    }, () => {});
+  }
+
+  // --- Keys and time ----------------------------------------------------------
+
+  const queue = [];
+  let keyWaiter = null;
+  let restartWaiter = null;
+  let holding = false;
+  let manualTicks = 0;
+  const startTime = performance.now();
+
+  function now() {
+    return manualClock ? manualTicks : Math.floor((performance.now() - startTime) / TICK_MS);
+  }
+
+  function wakeKeyWaiter(result) {
+    const w = keyWaiter;
+    if (!w) return;
+    keyWaiter = null;
+    if (w.timer !== null) clearTimeout(w.timer);
+    w.resolve(result);
+  }
+
+  function enqueue(key, code, modifiers) {
+    queue.push({ key, code, modifiers });
+    if (!holding) wakeKeyWaiter(1);
+  }
+
+  function waitKey(deadline) {
+    return new Promise((resolve) => {
+      keyWaiter = { resolve, deadline, timer: null };
+      if (deadline >= 0 && !manualClock) {
+        const ms = startTime + deadline * TICK_MS - performance.now();
+        keyWaiter.timer = setTimeout(() => wakeKeyWaiter(0), Math.max(0, Math.ceil(ms)) + 1);
+      }
+      notifyIdle();
+    });
+  }
+
+  function pause(ticks) {
+    if (manualClock) {
+      manualTicks += ticks;
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => setTimeout(resolve, Math.ceil(ticks * TICK_MS)));
+  }
+
+  const restartLine = document.getElementById('restart');
+  let ended = null;
+
+  function waitRestart(ending, status) {
+    ended = { ending: ENDINGS[ending] || String(ending), status };
+    restartLine.hidden = false;
+    return new Promise((resolve) => {
+      restartWaiter = resolve;
+      notifyIdle();
+    });
+  }
+
+  function restart() {
+    const r = restartWaiter;
+    if (!r) return;
+    restartWaiter = null;
+    ended = null;
+    restartLine.hidden = true;
+    queue.length = 0;
+    r();
+  }
+  restartLine.addEventListener('click', () => {
+    restart();
+    term.focus();
+  });
+
+  const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS']);
+
+  function modifiersOf(e) {
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
+      (e.getModifierState && e.getModifierState('AltGraph') ? 8 : 0);
+  }
+
+  function onKeyDown(e) {
+    // A key being composed (a touch keyboard, an input method) arrives as
+    // text; keys with the system's own modifier are the system's.
+    if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified') return;
+    if (e.metaKey) return;
+    e.preventDefault();
+    e.stopPropagation();
+    wakeAudio();
+    const bare = MODIFIER_KEYS.has(e.key);
+    if (bare && e.repeat) return; // a held Shift is one press
+    if (restartWaiter) {
+      if (!bare) restart();
+      return;
+    }
+    keyTime = performance.now();
+    enqueue(e.key, e.code, modifiersOf(e));
+  }
+  window.addEventListener('keydown', onKeyDown, true);
+
+  // Text from a touch keyboard or an input method: each character as typed.
+  if (term.textarea) {
+    term.textarea.addEventListener('input', (e) => {
+      const text = e.data || term.textarea.value;
+      term.textarea.value = '';
+      if (!text) return;
+      wakeAudio();
+      if (restartWaiter) {
+        restart();
+        return;
+      }
+      keyTime = performance.now();
+      for (const ch of text) enqueue(ch, '', 0);
+    });
+  }
+
+  // The on-screen keys, for a device without a keyboard.
+  const touchKeys = document.getElementById('touch-keys');
+  if (params.get('keys') === 'touch' ||
+      (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches)) {
+    touchKeys.hidden = false;
+  }
+  touchKeys.addEventListener('pointerdown', (e) => {
+    const button = e.target.closest('button');
+    if (!button) return;
+    e.preventDefault(); // the focus stays where the typing goes
+    if (button.dataset.key === 'Keyboard') {
+      term.focus();
+      return;
+    }
+    wakeAudio();
+    if (restartWaiter) {
+      restart();
+      return;
+    }
+    keyTime = performance.now();
+    enqueue(button.dataset.key, button.dataset.key, 0);
+  });
+  screenElement.addEventListener('click', () => term.focus());
+
+  document.getElementById('reader').addEventListener('change', (e) => {
+    term.options.screenReaderMode = e.target.checked;
+  });
+
+  // --- Waiting for the page to settle (for scripts) -------------------------
+
+  function idle() {
+    return (keyWaiter !== null || restartWaiter !== null) && queue.length === 0 &&
+      pendingWrites === 0;
+  }
+
+  function notifyIdle() {
+    if (!idle()) return;
+    while (idleWaiters.length) idleWaiters.shift()();
+  }
+
+  function state() {
+    if (ended) return { program: 'ended', ending: ended.ending, status: ended.status };
+    if (idle()) return { program: 'waiting' };
+    return { program: 'running' };
+  }
+
+  window.voltamperix = {
+    screen,
+    state,
+    test: {
+      // Resolves once the program waits for a key (or has ended) with every
+      // key taken and the view up to date.
+      settled: () => new Promise((resolve) => {
+        if (idle()) resolve();
+        else idleWaiters.push(resolve);
+      }),
+      // One tick of the manual clock.
+      tick() {
+        if (!manualClock) throw new Error('the page runs on its own clock (open it with ?clock=manual)');
+        manualTicks++;
+        if (keyWaiter && keyWaiter.deadline >= 0 && manualTicks >= keyWaiter.deadline) wakeKeyWaiter(0);
+      },
+      // While held, keys are queued and the program is not woken: keys typed
+      // ahead of the program's next look at the keyboard.
+      hold(on) {
+        holding = on;
+        if (!on && queue.length) wakeKeyWaiter(1);
+      },
+      stats,
+    },
+  };
+
+  window.Module = {
+    vxHost: { write, takeKey: () => queue.shift() || null, waitKey, now, pause, bell, waitRestart },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => stats.errors.push('aborted: ' + what),
+  };
+
+  fit();
+  term.focus();
+})();
