@@ -182,34 +182,55 @@
     };
   }
 
-  // Keeps the 80 by 25 cells whole and in their proportions as the window
-  // changes size: the font grows or shrinks to the largest that fits.
+  // Keeps the 80 by 25 cells whole and in the same proportions as the window
+  // changes size: the font is the largest whose cells fit the window's
+  // largest box of those proportions, and a slight stretch takes up what
+  // whole pixels per cell leave over.
+  const view = screenElement.querySelector('.xterm-screen');
+  let aspect = null; // width over height, as the view first draws the screen
+
+  function naturalSize() {
+    return { width: view.offsetWidth, height: view.offsetHeight };
+  }
+
   function fit() {
     const area = document.getElementById('screen-area');
     const width = area.clientWidth;
     const height = area.clientHeight;
-    const view = screenElement.querySelector('.xterm-screen');
     if (!view || width === 0 || height === 0) return;
+    screenElement.style.transform = '';
     let size = term.options.fontSize;
-    for (let i = 0; i < 4; i++) {
-      const w = view.offsetWidth;
-      const h = view.offsetHeight;
-      if (w === 0 || h === 0) return;
-      const scale = Math.min(width / w, height / h);
-      if (scale >= 1 && scale < 1.05) return;
-      const next = Math.max(4, Math.floor(size * scale * 4) / 4);
-      if (next === size) {
-        if (scale >= 1 || size <= 4) return;
-        size -= 0.25;
-      } else {
-        size = next;
-      }
+    let natural = naturalSize();
+    if (natural.width === 0 || natural.height === 0) return;
+    if (aspect === null) aspect = natural.width / natural.height;
+    const box = width / height > aspect
+      ? { width: height * aspect, height }
+      : { width, height: width / aspect };
+    const fits = (n) => n.width <= box.width && n.height <= box.height;
+    // From the proportional guess, down in quarter points to the first that
+    // fits, or up while the next still fits.
+    let guess = Math.max(4, Math.floor(size * Math.min(box.width / natural.width, box.height / natural.height) * 4) / 4);
+    if (guess !== size) {
+      size = guess;
       term.options.fontSize = size;
+      natural = naturalSize();
     }
-    while (size > 4 && (view.offsetWidth > width || view.offsetHeight > height)) {
+    while (!fits(natural) && size > 4) {
       size -= 0.25;
       term.options.fontSize = size;
+      natural = naturalSize();
     }
+    for (;;) {
+      term.options.fontSize = size + 0.25;
+      const bigger = naturalSize();
+      if (!fits(bigger)) break;
+      size += 0.25;
+      natural = bigger;
+    }
+    term.options.fontSize = size;
+    natural = naturalSize();
+    screenElement.style.transform =
+      `scale(${box.width / natural.width}, ${box.height / natural.height})`;
   }
   let fitPending = false;
   window.addEventListener('resize', () => {

@@ -1,0 +1,145 @@
+#include "browser/browser_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vx {
+namespace {
+
+constexpr unsigned S = browser_shift, C = browser_ctrl, A = browser_alt, G = browser_alt_graph;
+
+struct Case {
+  const char* key;
+  const char* code;
+  unsigned modifiers;
+  BrowserKeyMeaning::Kind kind;
+  std::optional<KeyEntry> entry;  // for presses
+};
+
+constexpr auto press = BrowserKeyMeaning::Kind::press;
+constexpr auto none = BrowserKeyMeaning::Kind::none;
+constexpr auto refused = BrowserKeyMeaning::Kind::refused;
+constexpr KeyEntry ord(int c) {
+  return KeyEntry::ordinary(static_cast<std::uint8_t>(c));
+}
+constexpr KeyEntry ext(int s) {
+  return KeyEntry::extended(static_cast<std::uint8_t>(s));
+}
+
+std::string describe(const Case& c) {
+  return std::string(c.key) + " / " + c.code + " / modifiers " + std::to_string(c.modifiers);
+}
+
+void expect_meanings(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    const BrowserKeyMeaning m = browser_key_meaning({c.key, c.code, c.modifiers});
+    EXPECT_EQ(m.kind, c.kind) << describe(c);
+    if (c.kind != none) {
+      EXPECT_EQ(m.press.entry, c.entry) << describe(c);
+    }
+  }
+}
+
+TEST(BrowserKeys, CharactersAsTypedInCodePage437) {
+  expect_meanings({
+      {"a", "KeyA", 0, press, ord('a')},
+      {"A", "KeyA", S, press, ord('A')},
+      {"7", "Numpad7", 0, press, ord('7')},
+      {".", "NumpadDecimal", 0, press, ord('.')},
+      {" ", "Space", C, press, ord(' ')},
+      {"µ", "KeyM", G, press, ord(230)},
+      {"\xCE\xA9", "", 0, press, ord(234)},                // Greek capital omega
+      {"@", "KeyQ", C | A | G, press, ord('@')},           // third level: the layout's character
+      {"\xE2\x82\xAC", "KeyE", G, refused, std::nullopt},  // the euro sign
+      {"\xF0\x9F\x98\x80", "", 0, refused, std::nullopt},  // outside the basic plane
+  });
+}
+
+TEST(BrowserKeys, ModifiersAloneEndAWaitAndEnterNothing) {
+  expect_meanings({
+      {"Shift", "ShiftLeft", S, press, std::nullopt},
+      {"Control", "ControlRight", C, press, std::nullopt},
+      {"Alt", "AltLeft", A, press, std::nullopt},
+      {"AltGraph", "AltRight", G, press, std::nullopt},
+      {"Clear", "Numpad5", 0, press, std::nullopt},
+      {"CapsLock", "CapsLock", 0, none, std::nullopt},
+      {"Meta", "MetaLeft", 0, none, std::nullopt},
+      {"Unidentified", "", 0, none, std::nullopt},
+      {"Pause", "Pause", 0, none, std::nullopt},
+  });
+}
+
+TEST(BrowserKeys, CursorEditingAndFunctionKeys) {
+  expect_meanings({
+      {"ArrowUp", "ArrowUp", 0, press, ext(scan::up)},
+      {"ArrowUp", "Numpad8", S, press, ext(scan::up)},
+      {"ArrowLeft", "ArrowLeft", C, press, ext(scan::ctrl_left)},
+      {"Home", "Home", A, press, ext(scan::alt_home)},
+      {"PageDown", "PageDown", C, press, ext(scan::ctrl_page_down)},
+      {"Insert", "Insert", 0, press, ext(scan::ins)},
+      {"Delete", "Delete", C | A, press, ext(scan::alt_del)},
+      {"F1", "F1", 0, press, ext(scan::f1)},
+      {"F1", "F1", S, press, ext(scan::shift_f1)},
+      {"F10", "F10", C, press, ext(scan::ctrl_f1 + 9)},
+      {"F5", "F5", C | A, press, ext(scan::alt_f1 + 4)},
+      {"F11", "F11", 0, press, ext(scan::f11)},
+      {"F12", "F12", S | C, press, ext(scan::ctrl_f12)},
+      {"F12", "F12", A, press, ext(scan::alt_f12)},
+      {"F13", "F13", 0, none, std::nullopt},
+      {"F0", "", 0, none, std::nullopt},
+      {"Enter", "Enter", 0, press, ord(13)},
+      {"Enter", "NumpadEnter", C, press, ord(10)},
+      {"Enter", "Enter", A, press, ext(scan::alt_enter)},
+      {"Escape", "Escape", 0, press, ord(27)},
+      {"Escape", "Escape", A, press, ext(scan::alt_escape)},
+      {"Tab", "Tab", 0, press, ord(9)},
+      {"Tab", "Tab", S, press, ext(scan::shift_tab)},
+      {"Tab", "Tab", C, press, ext(scan::ctrl_tab)},
+      {"Backspace", "Backspace", 0, press, ord(8)},
+      {"Backspace", "Backspace", C, press, ord(127)},
+      {"Backspace", "Backspace", A, press, ext(scan::alt_backspace)},
+      {"PrintScreen", "PrintScreen", C, press, ext(scan::ctrl_print_screen)},
+  });
+}
+
+TEST(BrowserKeys, CtrlAndAltCombinationsAsThePcReportsThem) {
+  expect_meanings({
+      {"c", "KeyC", C, press, ord(3)},
+      {"C", "KeyC", C | S, press, ord(3)},
+      {"z", "KeyZ", C, press, ord(26)},
+      {"x", "KeyX", A, press, ext(*scan::alt_letter('x'))},
+      // Alt on some systems types another character: the key's place counts.
+      {"\xC3\xA5", "KeyA", A, press, ext(*scan::alt_letter('a'))},
+      // A layout whose letter sits elsewhere: the letter counts.
+      {"q", "KeyA", C, press, ord(17)},
+      {"1", "Digit1", A, press, ext(scan::alt_1)},
+      {"0", "Digit0", A, press, ext(scan::alt_1 + 9)},
+      {"@", "Digit2", C | S, press, ext(scan::ctrl_2)},
+      {"6", "Digit6", C, press, ord(30)},
+      {"5", "Digit5", C, press, std::nullopt},
+      {"-", "Minus", A, press, ext(scan::alt_minus)},
+      {"=", "Equal", A, press, ext(scan::alt_equals)},
+      {";", "Semicolon", A, press, ext(39)},
+      {"[", "BracketLeft", C, press, ord(27)},
+      {"\\", "Backslash", C, press, ord(28)},
+      {"-", "Minus", C, press, ord(31)},
+      {"/", "NumpadDivide", A, press, ext(164)},
+      {"+", "NumpadAdd", C, press, ext(144)},
+      {"k", "KeyK", C | A, press, std::nullopt},
+  });
+}
+
+TEST(BrowserKeys, CtrlBreakFromPauseCancelAndCtrlAltC) {
+  expect_meanings({
+      {"Pause", "Pause", C, press, KeyEntry::break_entry()},
+      {"Cancel", "Pause", C, press, KeyEntry::break_entry()},
+      {"c", "KeyC", C | A, press, KeyEntry::break_entry()},
+      {"C", "KeyC", C | A | S, press, KeyEntry::break_entry()},
+      // Ctrl+Alt from the third-level key is no Ctrl+Break.
+      {"c", "KeyC", C | A | G, press, ord('c')},
+  });
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,97 @@
+// Drives the calculator's page in the system's Chromium: opens it from disk,
+// presses keys as real key events, lets the page's manual clock tick, and
+// reads the screen back through `voltamperix.screen()`.
+import { pathToFileURL } from 'node:url';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const CHROMIUM = process.env.VX_CHROMIUM || '/usr/bin/chromium';
+const ARGS = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+// Longer than anything the program does between two waits.
+const SETTLE_MS = Number(process.env.VX_SETTLE_MS || 10000);
+
+export async function launch() {
+  return chromium.launch({ executablePath: CHROMIUM, args: ARGS });
+}
+
+export function pageUrl(file, query = '') {
+  return pathToFileURL(path.resolve(file)).href + query;
+}
+
+export class PageRun {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', (e) => this.errors.push(e.message));
+    page.on('console', (m) => {
+      if (m.type() === 'error') this.errors.push(m.text());
+    });
+  }
+
+  static async open(browser, file, { query = '?clock=manual', viewport = { width: 1024, height: 720 } } = {}) {
+    const page = await browser.newPage({ viewport });
+    const run = new PageRun(page);
+    await page.goto(pageUrl(file, query));
+    await page.waitForFunction(() => window.voltamperix !== undefined, null, { timeout: SETTLE_MS });
+    await run.settled();
+    return run;
+  }
+
+  // Until the program waits for a key (or has ended) with the view drawn.
+  async settled() {
+    await this.page.evaluate((ms) => Promise.race([
+      voltamperix.test.settled().then(() => true),
+      new Promise((resolve) => setTimeout(() => resolve(false), ms)),
+    ]), SETTLE_MS).then((ok) => {
+      if (!ok) throw new Error(`the page did not settle within ${SETTLE_MS} ms`);
+    });
+  }
+
+  state() {
+    return this.page.evaluate(() => voltamperix.state());
+  }
+
+  screen() {
+    return this.page.evaluate(() => voltamperix.screen());
+  }
+
+  stats() {
+    return this.page.evaluate(() => voltamperix.test.stats);
+  }
+
+  async press(key) {
+    await this.page.keyboard.press(key);
+  }
+
+  // Plays the steps of a key script as the replay tool would: each key while
+  // the program waits, typed-ahead keys queued together, ticks one by one.
+  // Stops where the program ends, as the replay does.
+  async play(steps) {
+    let ahead = false;
+    for (const step of steps) {
+      if (!ahead && (await this.state()).program === 'ended') break;
+      if (step.ahead === true) {
+        ahead = true;
+        await this.page.evaluate(() => voltamperix.test.hold(true));
+      } else if (step.ahead === false) {
+        ahead = false;
+        await this.page.evaluate(() => voltamperix.test.hold(false));
+        await this.settled();
+      } else if (step.ticks !== undefined) {
+        for (let i = 0; i < step.ticks; i++) {
+          if ((await this.state()).program === 'ended') break;
+          await this.page.evaluate(() => voltamperix.test.tick());
+          await this.settled();
+        }
+      } else {
+        await this.press(step.key);
+        if (!ahead) await this.settled();
+      }
+    }
+  }
+
+  close() {
+    return this.page.close();
+  }
+}

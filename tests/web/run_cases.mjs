@@ -1,0 +1,226 @@
+// The calculator's page in headless Chromium against the replay tool: every
+// end-to-end case under tests/e2e pressed as real key events, and the cases
+// only a browser can give. Usage:
+//   node tests/web/run_cases.mjs --replay build/voltamperix-replay --page build-web/index.html
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { parseKeyScript, parseReport, UnsupportedKey } from './key_script.mjs';
+import { launch, PageRun } from './page_driver.mjs';
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i >= 0 ? process.argv[i + 1] : fallback;
+}
+const REPLAY = option('replay', 'build/voltamperix-replay');
+const PAGE = option('page', 'build-web/index.html');
+const CASES = option('cases', 'tests/e2e');
+const ONLY = option('only', '');
+
+function replay(script) {
+  return parseReport(execFileSync(REPLAY, ['--attrs'], { input: script, encoding: 'utf8' }));
+}
+
+function caseFiles(dir) {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const p = path.join(dir, entry.name);
+    if (entry.isDirectory()) return caseFiles(p);
+    return entry.name.endsWith('.case') ? [p] : [];
+  }).sort();
+}
+
+function keysOf(caseText) {
+  const lines = caseText.split('\n');
+  const start = lines.indexOf('keys:');
+  const end = lines.indexOf('screen:');
+  if (start < 0 || end < start) throw new Error('no keys: ... screen: section');
+  return lines.slice(start + 1, end).join('\n');
+}
+
+// What differs between the replay's report and the page as it stands.
+function differences(expected, screen, state) {
+  const out = [];
+  for (let r = 0; r < 25; r++) {
+    if (screen.rows[r] !== expected.rows[r]) {
+      out.push(`row ${r + 1}:\n  page   |${screen.rows[r]}|\n  replay |${expected.rows[r]}|`);
+    }
+  }
+  for (let r = 0; r < 25 && out.length < 8; r++) {
+    for (let c = 0; c < 80; c++) {
+      const a = screen.colours[r][c];
+      const b = expected.colours[r][c];
+      if (a.fg !== b.fg || a.bg !== b.bg || a.blink !== b.blink) {
+        out.push(`colours of row ${r + 1}, column ${c + 1}: page ${JSON.stringify(a)}, replay ${JSON.stringify(b)}`);
+        break;
+      }
+    }
+  }
+  if (screen.cursor.row !== expected.cursor.row || screen.cursor.column !== expected.cursor.column) {
+    out.push(`cursor: page ${JSON.stringify(screen.cursor)}, replay ${JSON.stringify(expected.cursor)}`);
+  }
+  if (screen.bells !== expected.bells) out.push(`bells: page ${screen.bells}, replay ${expected.bells}`);
+  const pageEnd = state.program === 'ended' ? `ended ${state.ending}, exit status ${state.status}` : state.program;
+  const replayEnd = expected.ended ? `ended ${expected.ended.ending}, exit status ${expected.ended.status}` : 'waiting';
+  if (pageEnd !== replayEnd) out.push(`program: page ${pageEnd}, replay ${replayEnd}`);
+  return out;
+}
+
+async function check(run, script, adjust = (e) => e) {
+  const expected = adjust(replay(script));
+  const problems = differences(expected, await run.screen(), await run.state());
+  if (run.errors.length) problems.push(`script errors: ${run.errors.join('; ')}`);
+  return problems;
+}
+
+// --- The cases only a browser can give ----------------------------------------
+
+const browserCases = {
+  // Shift alone ends the wait after "Not a valid value!" and queues nothing:
+  // the menu comes back and waits, no option selected.
+  async shift_alone_ends_reject_wait(run) {
+    await run.play(parseKeyScript('a1<Enter>0<Enter>'));
+    const before = await check(run, 'a1<Enter>0<Enter>');
+    if (before.length) return before;
+    await run.press('Shift');
+    await run.settled();
+    return check(run, 'a1<Enter>0<Enter><Shift>');
+  },
+
+  // Ctrl+Pause and Ctrl+Alt+C in a line entry: the break report.
+  async ctrl_pause_in_entry_breaks(run) {
+    await run.play(parseKeyScript('k12'));
+    await run.press('Control+Pause');
+    await run.settled();
+    return check(run, 'k12<Break>');
+  },
+  async ctrl_alt_c_in_entry_breaks(run) {
+    await run.play(parseKeyScript('k12'));
+    await run.press('Control+Alt+c');
+    await run.settled();
+    return check(run, 'k12<Break>');
+  },
+
+  // A character code page 437 lacks is not typed and rings the bell.
+  async character_without_code_rings(run) {
+    await run.play(parseKeyScript('k1'));
+    // Sent as the browser gets it from a keyboard that has the character.
+    const cdp = await run.page.context().newCDPSession(run.page);
+    for (const type of ['keyDown', 'keyUp']) {
+      await cdp.send('Input.dispatchKeyEvent', { type, key: '€', code: 'KeyE', text: type === 'keyDown' ? '€' : undefined });
+    }
+    await run.settled();
+    return check(run, 'k1', (e) => ({ ...e, bells: e.bells + 1 }));
+  },
+
+  // Keys the browser would take for itself reach the calculator; the page is
+  // not reloaded by F5.
+  async browser_keys_reach_the_program(run) {
+    await run.page.evaluate(() => { window.vxMarker = 1; });
+    await run.play(parseKeyScript('k1<F5><F1><F3><F11><C-Left><C-Right>2<Enter>'));
+    const problems = await check(run, 'k1<F5><F1><F3><F11><C-Left><C-Right>2<Enter>');
+    if (!(await run.page.evaluate(() => window.vxMarker === 1))) problems.push('the page was reloaded');
+    return problems;
+  },
+
+  // The farewell leaves its screen; a key starts the program afresh, and so
+  // does a click on the "Start again" line.
+  async restart_after_the_end(run) {
+    await run.play(parseKeyScript('x'));
+    let problems = await check(run, 'x');
+    if (problems.length) return problems;
+    if (await run.page.isHidden('#restart')) return ['no "Start again" line after the end'];
+    await run.press('z');
+    await run.settled();
+    problems = await check(run, '');
+    if (problems.length) return problems;
+    await run.play(parseKeyScript('k12<C-c>x'));
+    if ((await run.state()).program !== 'ended') return ['the break report did not end the program'];
+    await run.page.click('#restart');
+    await run.settled();
+    return check(run, '');
+  },
+
+  // Whatever the window's size, all 80 by 25 cells show, in their proportions.
+  async resize_keeps_every_cell(run) {
+    const problems = [];
+    let aspect = null;
+    for (const [width, height] of [[1024, 720], [480, 300], [1920, 1080], [360, 740], [800, 200]]) {
+      await run.page.setViewportSize({ width, height });
+      await run.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const box = await run.page.evaluate(() => {
+        const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+        const s = voltamperix.screen();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+          rows: s.rows.length, columns: Math.min(...s.rows.map((row) => [...row].length)),
+          width: innerWidth, height: innerHeight };
+      });
+      const where = `${width}x${height}`;
+      if (box.left < 0 || box.top < 0 || box.right > box.width || box.bottom > box.height) {
+        problems.push(`${where}: the screen ${JSON.stringify(box)} is not all inside the window`);
+      }
+      if (box.rows !== 25 || box.columns !== 80) problems.push(`${where}: ${box.rows} rows of ${box.columns}`);
+      const a = (box.right - box.left) / (box.bottom - box.top);
+      if (aspect === null) aspect = a;
+      else if (Math.abs(a / aspect - 1) > 0.01) problems.push(`${where}: aspect ${a.toFixed(3)}, first ${aspect.toFixed(3)}`);
+    }
+    problems.push(...await check(run, ''));
+    return problems;
+  },
+};
+
+// --- Running them ---------------------------------------------------------------
+
+const browser = await launch();
+let failed = 0;
+let passed = 0;
+const report = (name, problems) => {
+  if (problems.length) {
+    failed++;
+    console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
+  } else {
+    passed++;
+    console.log(`ok   ${name}`);
+  }
+};
+
+try {
+  for (const file of caseFiles(CASES)) {
+    const name = path.relative(CASES, file);
+    if (ONLY && !name.includes(ONLY)) continue;
+    const keys = keysOf(fs.readFileSync(file, 'utf8'));
+    let steps;
+    try {
+      steps = parseKeyScript(keys);
+    } catch (e) {
+      if (e instanceof UnsupportedKey) {
+        console.log(`skip ${name}: ${e.message} has no key on a keyboard`);
+        continue;
+      }
+      throw e;
+    }
+    const run = await PageRun.open(browser, PAGE);
+    try {
+      await run.play(steps);
+      report(name, await check(run, keys));
+    } catch (e) {
+      report(name, [String(e.stack || e)]);
+    } finally {
+      await run.close();
+    }
+  }
+  for (const [name, body] of Object.entries(browserCases)) {
+    if (ONLY && !`browser/${name}`.includes(ONLY)) continue;
+    const run = await PageRun.open(browser, PAGE);
+    try {
+      report(`browser/${name}`, await body(run));
+    } catch (e) {
+      report(`browser/${name}`, [String(e.stack || e)]);
+    } finally {
+      await run.close();
+    }
+  }
+} finally {
+  await browser.close();
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
