@@ -53,7 +53,7 @@
   term.open(screenElement);
   try {
     // Draws the box and block glyphs itself, so that lines join.
-    term.loadAddon(new CanvasAddon.CanvasAddon());
+    if (params.get('view') !== 'dom') term.loadAddon(new CanvasAddon.CanvasAddon());
   } catch (e) {
     console.warn('the canvas view is not available:', e);
   }
@@ -294,6 +294,9 @@
   }
 
   function enqueue(key, code, modifiers) {
+    // Tells the view that a key came: it then takes the frame that answers
+    // it at once rather than at its next turn.
+    term.input('', true);
     queue.push({ key, code, modifiers });
     if (!holding) wakeKeyWaiter(1);
   }
@@ -441,10 +444,10 @@
         if (idle()) resolve();
         else idleWaiters.push(resolve);
       }),
-      // One tick of the manual clock.
-      tick() {
+      // Ticks of the manual clock (one by default).
+      tick(count = 1) {
         if (!manualClock) throw new Error('the page runs on its own clock (open it with ?clock=manual)');
-        manualTicks++;
+        manualTicks += count;
         if (keyWaiter && keyWaiter.deadline >= 0 && manualTicks >= keyWaiter.deadline) wakeKeyWaiter(0);
       },
       // While held, keys are queued and the program is not woken: keys typed
