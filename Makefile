@@ -84,11 +84,11 @@ WEB_NODE_PATH ?= /usr/share/nodejs
 WEB_JOBS ?= 4
 
 .PHONY: web test-web bench-web
-node_modules/@xterm/xterm/lib/xterm.js: package.json package-lock.json
+# npm writes node_modules/.package-lock.json at every install.
+node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --no-audit --no-fund
-	touch $@
 
-web: node_modules/@xterm/xterm/lib/xterm.js
+web: node_modules/.package-lock.json
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_OBJ_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF \
 	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
@@ -96,8 +96,21 @@ web: node_modules/@xterm/xterm/lib/xterm.js
 
 # Every end-to-end case, and the browser's own, through the page in headless
 # Chromium, compared with what the replay tool prints for the same keys.
+# Then a short soak of random keys (a long one: make soak-web).
+WEB_SOAK_KEYS ?= 2000
+
 test-web: web build
 	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
+	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $(WEB_SOAK_KEYS) --seed 1
+
+# The browser version's pictures in docs/, taken from the page.
+.PHONY: pictures-web
+pictures-web: web
+	node tools/web_pictures.mjs --page $(WEB_DIR)/index.html --out docs
+
+.PHONY: soak-web
+soak-web: web
+	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $${SOAK_KEYS:-20000} --seed $${SOAK_SEED:-1}
 
 bench-web: web
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html

@@ -5,6 +5,7 @@
 'use strict';
 
 (() => {
+  performance.mark('vx-page-script');
   const COLUMNS = 80;
   const ROWS = 25;
   // The PC timer: 1193182 Hz divided by 65536, in milliseconds a tick.
@@ -57,6 +58,7 @@
   } catch (e) {
     console.warn('the canvas view is not available:', e);
   }
+  performance.mark('vx-view-ready');
   // The view never turns keys into terminal bytes: the page takes them whole.
   term.attachCustomKeyEventHandler(() => false);
 
@@ -78,6 +80,7 @@
   const idleWaiters = [];
 
   function write(bytes) {
+    if (stats.firstFrame === null && pendingWrites === 0) performance.mark('vx-first-write');
     pendingWrites++;
     term.write(bytes, () => {
       pendingWrites--;
@@ -367,7 +370,7 @@
       if (!bare) restart();
       return;
     }
-    keyTime = performance.now();
+    keyTime = e.timeStamp;
     enqueue(e.key, e.code, modifiersOf(e));
   }
   window.addEventListener('keydown', onKeyDown, true);
@@ -410,6 +413,10 @@
     keyTime = performance.now();
     enqueue(button.dataset.key, button.dataset.key, 0);
   });
+  // A caret blinking in the view's hidden text field would cost time all
+  // along; it takes typing only where a touch keyboard needs it.
+  const touch = !touchKeys.hidden;
+  if (term.textarea) term.textarea.readOnly = !touch;
   screenElement.addEventListener('click', () => term.focus());
 
   document.getElementById('reader').addEventListener('change', (e) => {
@@ -465,6 +472,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => stats.errors.push('aborted: ' + what),
+    preRun: [() => performance.mark('vx-program-loaded')],
   };
 
   fit();

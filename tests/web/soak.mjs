@@ -59,9 +59,13 @@ try {
       await run.page.evaluate((k) => voltamperix.test.tick(k), n);
       await run.settled();
     }
-    const key = nextKey();
-    await run.press(key);
-    await run.settled();
+    // Now and then a number beyond the double range, the way to an error report.
+    const keys = random(400) === 0 ? [...'9e999', 'Enter'] : [nextKey()];
+    const key = keys.join('');
+    for (const k of keys) {
+      await run.press(k);
+      await run.settled();
+    }
     if (run.errors.length) fail(`script error after ${key}: ${run.errors.join('; ')}`, i);
     const state = await run.state();
     if (state.program !== 'ended') continue;

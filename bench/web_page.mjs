@@ -1,0 +1,103 @@
+// The calculator's page in headless Chromium: the time to the first full menu
+// frame, key event to the screen drawn, the bytes of the page gzipped, and the
+// CPU time of the page left idle. Not a test: it prints figures to compare
+// with the goals (200 ms, one 16 ms frame, 500 KB, about 0). Usage:
+//   node bench/web_page.mjs --page build-web/index.html [--runs 10] [--keys 300]
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launch, PageRun } from '../tests/web/page_driver.mjs';
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i >= 0 ? process.argv[i + 1] : fallback;
+}
+const PAGE = option('page', 'build-web/index.html');
+const RUNS = Number(option('runs', '10'));
+const KEYS = Number(option('keys', '300'));
+const IDLE_SECONDS = Number(option('idle', '10'));
+
+const quantile = (values, q) => {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.min(v.length - 1, Math.floor(q * v.length))];
+};
+const ms = (x) => `${x.toFixed(1)} ms`;
+
+function gzippedBytes(dir) {
+  let plain = 0;
+  let gzipped = 0;
+  for (const name of fs.readdirSync(dir)) {
+    const bytes = fs.readFileSync(path.join(dir, name));
+    plain += bytes.length;
+    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  return { plain, gzipped };
+}
+
+async function firstFrames(browser) {
+  const times = [];
+  for (let i = 0; i < RUNS; i++) {
+    // The page's own clock, as a user opens it.
+    const run = await PageRun.open(browser, PAGE, { query: '' });
+    await run.page.waitForFunction(() => voltamperix.test.stats.firstFrame !== null);
+    const t = await run.page.evaluate(() => voltamperix.test.stats.firstFrame);
+    const menu = (await run.screen()).rows.join('\n');
+    if (!menu.includes('[ESC] Exit')) throw new Error('the first frame is not the full menu');
+    times.push(t);
+    await run.close();
+  }
+  return times;
+}
+
+async function keyLatencies(browser) {
+  const run = await PageRun.open(browser, PAGE, { query: '' });
+  await run.press('k');
+  await run.settled();
+  const nextFrame = () => run.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await nextFrame();
+  await run.page.evaluate(() => { voltamperix.test.stats.latencies.length = 0; });
+  for (let i = 0; i < KEYS; i++) {
+    // A digit typed, then taken back: the entry never fills up.
+    await run.press(i % 2 === 0 ? String(i % 10) : 'Backspace');
+    await run.settled();
+    await nextFrame();
+  }
+  const latencies = (await run.stats()).latencies;
+  await run.close();
+  return latencies;
+}
+
+async function idleCpu(browser, keys) {
+  const run = await PageRun.open(browser, PAGE, { query: '' });
+  for (const key of keys) {
+    await run.press(key);
+    await run.settled();
+  }
+  const cdp = await run.page.context().newCDPSession(run.page);
+  await cdp.send('Performance.enable');
+  await new Promise((r) => setTimeout(r, 1000));
+  const taskTime = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return metrics.find((m) => m.name === 'TaskDuration').value;
+  };
+  const before = await taskTime();
+  await new Promise((r) => setTimeout(r, IDLE_SECONDS * 1000));
+  const after = await taskTime();
+  await run.close();
+  return (after - before) * 1000;
+}
+
+const browser = await launch();
+try {
+  const size = gzippedBytes(path.dirname(PAGE));
+  console.log(`page files: ${size.plain} bytes, ${size.gzipped} bytes gzipped (${(size.gzipped / 1024).toFixed(1)} KiB; goal under 500 KB)`);
+  const first = await firstFrames(browser);
+  console.log(`first full menu frame after opening: median ${ms(quantile(first, 0.5))}, slowest ${ms(Math.max(...first))} of ${RUNS} (goal under 200 ms)`);
+  const latencies = await keyLatencies(browser);
+  console.log(`key event to the screen drawn: median ${ms(quantile(latencies, 0.5))}, 99th percentile ${ms(quantile(latencies, 0.99))} over ${latencies.length} keys (goal within a 16 ms frame)`);
+  const menu = await idleCpu(browser, []);
+  const prompt = await idleCpu(browser, ['k']);
+  console.log(`main-thread time idle for ${IDLE_SECONDS} s: at the menu ${ms(menu)}, at a prompt (cursor blinking) ${ms(prompt)} (goal about 0)`);
+} finally {
+  await browser.close();
+}
