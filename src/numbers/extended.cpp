@@ -215,10 +215,10 @@ Exact quotient(Finite a, Finite b) {
   // remainder as the sticky bit.
   const u128 numerator = static_cast<u128>(a.significand) << 63;
   const u128 high = numerator / b.significand;
-  const u128 remainder = numerator % b.significand;
+  const u128 remainder = numerator - high * b.significand;
   const u128 low_numerator = remainder << 64;
   const u128 low = low_numerator / b.significand;
-  const bool lost = low_numerator % b.significand != 0;
+  const bool lost = low_numerator != low * b.significand;
   const u128 q = (high << 64) | low | (lost ? 1 : 0);
   const int shift = leading_zeros(q);
   return {a.negative != b.negative, a.exponent - b.exponent - shift, q << shift};
