@@ -224,10 +224,13 @@ Exact quotient(Finite a, Finite b) {
   return {a.negative != b.negative, a.exponent - b.exponent - shift, q << shift};
 }
 
-// The largest r with r^2 <= n.
+// The largest r with r^2 <= n, for n in [2^126, 2^128).
 uint64_t integer_root(u128 n) {
-  // Newton's iteration from above decreases to the root.
-  u128 x = ~uint64_t{0};
+  // Newton's iteration from above decreases to the root. It starts on the
+  // line sqrt(t) <= 2t/3 + 3/8 (t = n / 2^128), at most 8% high, and so
+  // needs few steps; the 2 covers the truncations.
+  const auto high = static_cast<uint64_t>(n >> 64);
+  u128 x = u128{high / 3} * 2 + (u128{3} << 61) + 2;
   for (;;) {
     const u128 next = (x + n / x) >> 1;
     if (next >= x) return static_cast<uint64_t>(x);
@@ -545,26 +548,31 @@ Extended pow(Extended base, Extended exponent) {
                     (twice.exponent >= 0 && (twice.significand << (twice.exponent + 1)) == 0);
   if (half) return round_extended(root(round_unbounded(signed_whole_power(b, twice))));
 
-  // Any other exponent: the whole part and the digits of the fraction.
+  // Any other exponent: the whole part and the digits of the fraction, with
+  // no limit on the exponent until the end, so a power beyond the range
+  // whose reciprocal is within it still comes out.
   e.negative = false;
-  Extended result = unity;
+  Finite result = one();
   if (e.exponent >= 0) {
     Finite whole_part = e;
     whole_part.significand &= ~((uint64_t{1} << (63 - e.exponent)) - 1);
-    result = round_extended(whole_power(b, whole_part));
+    result = round_unbounded(whole_power(b, whole_part));
   }
   // Digits of the fraction below 2^-90 move no power of a finite base by as
   // much as an ulp.
-  Extended factor = base;
+  Finite factor = b;
   for (int digit = 1; digit <= 90; ++digit) {
-    factor = sqrt(factor);
+    factor = round_unbounded(root(factor));
     // The fraction digit of weight 2^-digit sits at significand bit
     // 63 - digit - exponent.
     const int64_t bit = 63 - digit - e.exponent;
     if (bit < 0) break;
-    if (bit <= 63 && ((e.significand >> bit) & 1) != 0) result = result * factor;
+    if (bit <= 63 && ((e.significand >> bit) & 1) != 0) {
+      result = round_unbounded(product(result, factor));
+    }
   }
-  return negative_exponent ? unity / result : result;
+  if (negative_exponent) return round_extended(quotient(one(), result));
+  return round_extended(exact(result));
 }
 
 }  // namespace vx
