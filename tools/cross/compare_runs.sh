@@ -25,7 +25,7 @@ for file in tests/e2e/*/*.case; do
   # The case's parts as tests/e2e_cases_test.cpp reads them.
   awk -v keys="$work/keys" -v screen="$work/screen" -v options="$work/options" '
     BEGIN { part = "head"; printf "" > keys; printf "" > screen; printf "" > options }
-    part == "head" && $0 == "options: --attrs" { printf "--attrs" > options; next }
+    part == "head" && $0 == "options: --attrs" { print "--attrs" > options; next }
     part == "head" && $0 == "keys:" { part = "keys"; next }
     part == "keys" && $0 == "screen:" { part = "screen"; next }
     part == "keys" { print > keys; next }
