@@ -169,6 +169,20 @@ class BigNumber {
     trim();
   }
 
+  // floor(this / 2^bits), for a quotient below 2^64; `rest` says whether
+  // anything was cut off.
+  std::uint64_t shifted_down(int bits, bool& rest) const {
+    const std::size_t limb = static_cast<std::size_t>(bits / 64);
+    const int within = bits % 64;
+    rest = false;
+    for (std::size_t i = 0; i < limb && i < size_; ++i) rest = rest || limbs_[i] != 0;
+    if (limb >= size_) return 0;
+    rest = rest || (within != 0 && limbs_[limb] << (64 - within) != 0);
+    std::uint64_t q = limbs_[limb] >> within;
+    if (within != 0 && limb + 1 < size_) q |= limbs_[limb + 1] << (64 - within);
+    return q;
+  }
+
   int bit_width() const {
     if (size_ == 0) return 0;
     return static_cast<int>(64 * (size_ - 1)) + std::bit_width(limbs_[size_ - 1]);
@@ -226,14 +240,23 @@ DecimalDigits sixteen_digits_exactly(double magnitude) {
   const int n = e - std::countl_zero(m);
   int point = ((n + 63) * 78913 >> 18) + 1;
   const int k = 17 - point;
-  BigNumber numerator(m), denominator(1);
-  numerator.multiply_by_power_of_five(k > 0 ? k : 0);
-  denominator.multiply_by_power_of_five(k < 0 ? -k : 0);
-  if (e + k > 0)
-    numerator.shift_left(e + k);
-  else
-    denominator.shift_left(-(e + k));
-  std::uint64_t seventeen = divide(numerator, denominator);
+  BigNumber numerator(m);
+  std::uint64_t seventeen = 0;
+  if (k >= 0 && e + k <= 0) {
+    // Below 10^17 the line holds a power of two alone: the quotient is a shift.
+    numerator.multiply_by_power_of_five(k);
+    bool rest = false;
+    seventeen = numerator.shifted_down(-(e + k), rest);
+  } else {
+    BigNumber denominator(1);
+    numerator.multiply_by_power_of_five(k > 0 ? k : 0);
+    denominator.multiply_by_power_of_five(k < 0 ? -k : 0);
+    if (e + k > 0)
+      numerator.shift_left(e + k);
+    else
+      denominator.shift_left(-(e + k));
+    seventeen = divide(numerator, denominator);
+  }
   if (seventeen >= 10 * ten_to_16) {
     seventeen /= 10;
     ++point;
@@ -284,21 +307,21 @@ double nearest_within_range(std::string_view digits, std::int64_t point, bool& b
   std::uint64_t d = 0;
   for (char c : digits) d = d * 10 + static_cast<std::uint64_t>(c - '0');
   const int q = static_cast<int>(point) - static_cast<int>(digits.size());
-  BigNumber numerator(d), denominator(1);
-  int e = 0;
+  BigNumber numerator(d);
   if (q >= 0) {
     numerator.multiply_by_power_of_five(q);
     numerator.shift_left(q);
-    e = numerator.bit_width() > 64 ? numerator.bit_width() - 64 : 0;
-    denominator.shift_left(e);
-  } else {
-    denominator.multiply_by_power_of_five(-q);
-    const int s = 63 + denominator.bit_width() - std::bit_width(d);
-    numerator.shift_left(s);
-    e = q - s;
+    const int e = numerator.bit_width() > 64 ? numerator.bit_width() - 64 : 0;
+    bool rest = false;
+    const std::uint64_t top = numerator.shifted_down(e, rest);
+    return rounded_to_double(top, rest, e, beyond);
   }
+  BigNumber denominator(1);
+  denominator.multiply_by_power_of_five(-q);
+  const int s = 63 + denominator.bit_width() - std::bit_width(d);
+  numerator.shift_left(s);
   const std::uint64_t quotient = divide(numerator, denominator);
-  return rounded_to_double(quotient, !numerator.is_zero(), e, beyond);
+  return rounded_to_double(quotient, !numerator.is_zero(), q - s, beyond);
 }
 
 }  // namespace
