@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace vx {
 
@@ -19,5 +22,30 @@ struct DecimalDigits {
 // hands the few values it cannot decide to the slow, exact way.
 DecimalDigits sixteen_digits(double magnitude);
 DecimalDigits sixteen_digits_exactly(double magnitude);
+
+// The value 0.DIGITS times ten to the power `point` (DIGITS at most 18 of
+// '0' to '9', the first not '0'; none at all is 0) correctly rounded to a
+// double, ties to the even neighbour, subnormals included; none when it
+// rounds beyond the largest double.
+std::optional<double> nearest_double(std::string_view digits, std::int64_t point);
+
+// Whether the two conversions above are the standard library's (its
+// floating-point to_chars and from_chars) or the program's own whole-number
+// arithmetic, which stands in where the library lacks them or the build
+// defines VX_OWN_CONVERSIONS. Both give the same results.
+bool library_conversions_in_use();
+
+// The bits of a double, without std::bit_cast, which not every library has.
+inline std::uint64_t bits_of(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+inline double double_of(std::uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 }  // namespace vx

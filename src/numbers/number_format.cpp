@@ -25,60 +25,12 @@ struct Binary {
 };
 
 Binary binary_of(double magnitude) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const std::uint64_t bits = bits_of(magnitude);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const int biased = static_cast<int>(bits >> 52);
   if (biased == 0) return {fraction, -1074};
   return {fraction | std::uint64_t{1} << 52, biased - 1075};
 }
-
-constexpr std::array<std::uint64_t, 25> powers_of_five = [] {
-  std::array<std::uint64_t, 25> p{};
-  p[0] = 1;
-  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
-  return p;
-}();
-
-}  // namespace
-
-// The exact value rounded half up to 16 significant digits: the slow way, for
-// the values whose 17th digit and beyond lie too close to a half for the fast
-// way below.
-//
-// The library conversion is exact but settles a tie to the even neighbour, so
-// ties are found and settled here. Written as m times 2^e with m odd, the
-// value is m * 5^-e / 10^-e when e is negative, and m * 5^-e is odd: its
-// digits are exactly the significant digits of the value. A tie at the 17th
-// digit needs exactly 17 of them, the last a 5. A whole number (e >= 0) never
-// has such an expansion: its 17 digits ending in 5 would make it odd and
-// larger than any odd double. And m * 5^-e reaches 17 digits only for
-// e >= -24, as m >= 1 and 5^25 already has 18.
-DecimalDigits sixteen_digits_exactly(double magnitude) {
-  auto [m, e] = binary_of(magnitude);
-  const int zeros = std::countr_zero(m);
-  m >>= zeros;
-  e += zeros;
-  if (e < 0 && e >= -24) {
-    const uint128 exact = static_cast<uint128>(m) * powers_of_five[static_cast<std::size_t>(-e)];
-    if (exact >= ten_to_16 && exact < static_cast<uint128>(ten_to_16) * 10) {
-      const std::uint64_t raised = static_cast<std::uint64_t>(exact / 10) + 1;
-      if (raised == ten_to_16) return {ten_to_16 / 10, 18 + e};
-      return {raised, 17 + e};
-    }
-  }
-  // "d.ddddddddddddddde+XX": one digit, the point, 15 digits, the exponent.
-  char text[32];
-  const auto end =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 15).ptr;
-  DecimalDigits x{static_cast<std::uint64_t>(text[0] - '0'), 0};
-  for (const char* p = text + 2; p < text + 17; ++p) x.digits = x.digits * 10 + (*p - '0');
-  int exponent = 0;
-  for (const char* p = text + 19; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-  x.point = (text[18] == '-' ? -exponent : exponent) + 1;
-  return x;
-}
-
-namespace {
 
 // --- The fast way -------------------------------------------------------------
 //
@@ -87,7 +39,7 @@ namespace {
 // 17th digit gives the 16 digits. The approximation is off by less than
 // 2^-127 of the power, far less than the 64 fraction bits kept, so the
 // rounding is certain unless the value lies within a hair of a half-way
-// point; then the exact way decides.
+// point; then the exact way (decimal_conversion.cpp) decides.
 
 // 10^q is about p * 2^(exponent - 127), 2^127 <= p < 2^128.
 struct PowerOfTen {
@@ -286,13 +238,12 @@ std::size_t lay_out(char* out, bool negative, const DigitText& t, int n, char ma
 }
 
 // Infinities and NaNs never reach the printing (the arithmetic stops the
-// program first); should one come, it is shown as the library writes it
-// rather than misread as digits.
+// program first); should one come, it is shown by name rather than misread as
+// digits.
 Text non_finite_text(double value) {
-  char text[8];
-  text[0] = std::signbit(value) ? '-' : ' ';
-  const auto end = std::to_chars(text + 1, text + sizeof text, std::fabs(value)).ptr;
-  return Text(text, static_cast<std::size_t>(end - text));
+  Text text(std::signbit(value) ? "-" : " ");
+  text += std::isnan(value) ? "nan" : "inf";
+  return text;
 }
 
 }  // namespace

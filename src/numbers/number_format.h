@@ -25,10 +25,12 @@ void print_number(Console& console, std::int16_t value, LineEnd end);
 
 // A number is printed as the kind it was stored in: a wide intermediate or a
 // plain int has to be stored first (`to_double`, `to_single`, `to_integer`).
-Text format_number(long double) = delete;
-Text format_number(int) = delete;
-void print_number(Console&, long double, LineEnd) = delete;
-void print_number(Console&, int, LineEnd) = delete;
+// Any other type matches these exactly and is refused, where it would
+// otherwise be converted to one of the three kinds.
+template <class T>
+Text format_number(T) = delete;
+template <class T>
+void print_number(Console&, T, LineEnd) = delete;
 
 // The longest texts: sign, 16 digits, point, mark, exponent sign, 3 digits.
 inline constexpr std::size_t longest_double_text = 23;

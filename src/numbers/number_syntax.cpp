@@ -1,10 +1,10 @@
 #include "numbers/number_syntax.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
+
+#include "numbers/decimal_digits.h"
 
 namespace vx {
 
@@ -41,25 +41,6 @@ int digit_in_base(char c, unsigned base) {
 std::size_t skip_blanks(TextView text, std::size_t i) {
   while (i < text.size() && text[i] == blank) ++i;
   return i;
-}
-
-// The value 0.DIGITS times ten to `exponent`, correctly rounded to a double;
-// none when it is beyond the double range.
-std::optional<double> nearest_double(const std::string& digits, std::int64_t exponent) {
-  if (digits.empty()) return 0.0;
-  // Far outside the range either way; the exact cut is left to the conversion.
-  if (exponent > 400) return std::nullopt;
-  if (exponent < -400) return 0.0;
-  std::string decimal = "0." + digits + "e" + std::to_string(exponent);
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  (void)ptr;
-  if (ec == std::errc::result_out_of_range) {
-    // Reported for both ends of the range: the exponent tells which.
-    if (exponent > 0) return std::nullopt;
-    return 0.0;
-  }
-  return value;
 }
 
 void check_type_mark(NumberScan& scan) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,9 +13,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <version>
 
 #include "numbers/decimal_digits.h"
 #include "support/console_fixture.h"
+#include "support/exact_decimal.h"
 
 namespace vx::testing {
 namespace {
@@ -96,98 +97,12 @@ TEST(NumberText, WorkedExamples) {
 
 // --- Comparison with the exact decimal expansion -------------------------------
 
-// A non-negative whole number in base 10^9, least significant limb first.
-using Big = std::vector<std::uint32_t>;
-constexpr std::uint32_t limb_base = 1'000'000'000;
-
-void multiply(Big& n, std::uint64_t factor) {
-  __extension__ typedef unsigned __int128 wide;
-  wide carry = 0;
-  for (std::uint32_t& limb : n) {
-    const wide t = static_cast<wide>(limb) * factor + carry;
-    limb = static_cast<std::uint32_t>(t % limb_base);
-    carry = t / limb_base;
-  }
-  while (carry != 0) {
-    n.push_back(static_cast<std::uint32_t>(carry % limb_base));
-    carry /= limb_base;
-  }
-}
-
-std::string decimal(const Big& n) {
-  std::string s = std::to_string(n.back());
-  for (std::size_t i = n.size() - 1; i-- > 0;) {
-    const std::string limb = std::to_string(n[i]);
-    s += std::string(9 - limb.size(), '0') + limb;
-  }
-  return s;
-}
-
-// powers[i] = base^i, as far as a double's exponents reach.
-std::vector<Big> powers_of(std::uint64_t base, std::size_t count) {
-  std::vector<Big> powers{Big{1}};
-  while (powers.size() < count) {
-    Big next = powers.back();
-    multiply(next, base);
-    powers.push_back(std::move(next));
-  }
-  return powers;
-}
-
-const std::vector<Big>& powers_of_two() {
-  static const std::vector<Big> p = powers_of(2, 972);
-  return p;
-}
-const std::vector<Big>& powers_of_five() {
-  static const std::vector<Big> p = powers_of(5, 1075);
-  return p;
-}
-
-// Significant digits, no trailing zeros, and the point position E: the value
-// is 0.digits times ten to the power E.
-struct DigitsAndPoint {
-  std::string digits;
-  int point = 0;
-  friend bool operator==(const DigitsAndPoint&, const DigitsAndPoint&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const DigitsAndPoint& d) {
-  return out << "0." << d.digits << " E" << d.point;
-}
-
-// Rounds a digit string half up to `keep` digits (padding with zeros).
-void round_half_up(DigitsAndPoint& d, std::size_t keep) {
-  const bool up = d.digits.size() > keep && d.digits[keep] >= '5';
-  d.digits.resize(keep, '0');
-  if (!up) return;
-  std::size_t i = keep;
-  while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
-  if (i == 0) {
-    d.digits = "1" + std::string(keep - 1, '0');
-    ++d.point;
-  } else {
-    ++d.digits[i - 1];
-  }
-}
-
 // The exact value of a non-zero finite double's magnitude rounded half up to
 // 16 digits (all kept), worked out from its significand and exponent with
 // whole-number arithmetic.
 DigitsAndPoint exact_sixteen(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  int e = -1074;
-  if (biased != 0) {
-    m |= std::uint64_t{1} << 52;
-    e = biased - 1075;
-  }
-  Big n = e >= 0 ? powers_of_two()[static_cast<std::size_t>(e)]
-                 : powers_of_five()[static_cast<std::size_t>(-e)];
-  multiply(n, m);
-  DigitsAndPoint d;
-  d.digits = decimal(n);
-  d.point = static_cast<int>(d.digits.size()) - (e < 0 ? -e : 0);
+  const auto [m, e] = binary_value(value);
+  DigitsAndPoint d = exact_digits(m, e);
   round_half_up(d, 16);
   return d;
 }
@@ -196,7 +111,7 @@ DigitsAndPoint exact_sixteen(double value) {
 DigitsAndPoint expected_digits(double value, bool single) {
   DigitsAndPoint d = exact_sixteen(value);
   if (single) round_half_up(d, 7);
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  drop_trailing_zeros(d);
   return d;
 }
 
@@ -238,13 +153,6 @@ DigitsAndPoint read_text(const Text& text, char mark, int n) {
   return d;
 }
 
-// How many patterns of each kind the comparison runs; VX_NUMBER_PATTERNS
-// raises it for a long run.
-std::size_t pattern_count() {
-  if (const char* env = std::getenv("VX_NUMBER_PATTERNS")) return std::strtoull(env, nullptr, 10);
-  return 100'000;
-}
-
 // Bit patterns of one floating kind: every class of value, weighted towards
 // the ones that break digit generators.
 template <typename Bits>
@@ -278,7 +186,7 @@ class Patterns {
           return tie();
       }
       const auto exponent = static_cast<int>((bits >> significand_bits) & exponent_mask);
-      const Value v = std::bit_cast<Value>(bits);
+      const Value v = value_of_bits<Value>(bits);
       if (exponent != exponent_mask && v != 0) return v;
     }
   }
@@ -365,10 +273,21 @@ TEST_F(NumberTextExpansion, EverySingleOnDemand) {
   for (unsigned t = 0; t < threads; ++t) {
     workers.emplace_back([=, this] {
       for (std::uint32_t bits = first + t; bits < end && !HasFailure(); bits += threads)
-        expect_matches_expansion(std::bit_cast<float>(bits));
+        expect_matches_expansion(value_of_bits<float>(bits));
     });
   }
   for (std::thread& w : workers) w.join();
+}
+
+// The conversions this binary was built with: the library's where it has
+// them; the program's own in the second test binary, built with
+// VX_OWN_CONVERSIONS, whose copy of them must stand in for the core's.
+TEST(DecimalConversions, AreTheOnesThisBuildChose) {
+#if defined(VX_OWN_CONVERSIONS) || !defined(__cpp_lib_to_chars)
+  EXPECT_FALSE(library_conversions_in_use());
+#else
+  EXPECT_TRUE(library_conversions_in_use());
+#endif
 }
 
 // --- The printed item ----------------------------------------------------------

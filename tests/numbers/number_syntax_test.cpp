@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
+#include <string>
 
 #include "line_entry/line_entry.h"
 #include "numbers/number_syntax.h"
+#include "support/exact_decimal.h"
 
 namespace vx::testing {
 namespace {
@@ -182,6 +185,100 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"12%%", redo, redo, redo}, EntryCase{"12% 3", redo, redo, redo},
         EntryCase{"12.5%x", redo, redo, redo}, EntryCase{"&H10 %", redo, redo, redo},
         EntryCase{"12 # ", is(12), is(12), is(12)}));
+
+// --- The nearest double, against exact expansions -----------------------------
+//
+// The double read from a text must be the one whose rounding interval holds
+// the text's value: from the midpoint to its lower neighbour to the midpoint
+// to its upper one, a midpoint itself only for an even significand. At or
+// beyond the midpoint above the largest double the text overflows; at or
+// below half the smallest subnormal it is 0. The hard texts lie within a
+// digit of a midpoint.
+
+const DigitsAndPoint& overflow_edge() {
+  static const DigitsAndPoint edge = exact_digits((std::uint64_t{1} << 54) - 1, 970);
+  return edge;
+}
+
+const DigitsAndPoint& zero_edge() {
+  static const DigitsAndPoint edge = exact_digits(1, -1075);
+  return edge;
+}
+
+void expect_nearest_double(const DigitsAndPoint& x) {
+  const std::string text = "." + x.digits + "E" + std::to_string(x.point);
+  const NumberScan scan = scan_number(text);
+  ASSERT_EQ(scan.end, text.size()) << text;
+  if (scan.fault == NumberScan::Fault::overflow) {
+    EXPECT_GE(compare(x, overflow_edge()), 0) << text << " overflows";
+    return;
+  }
+  ASSERT_EQ(scan.fault, NumberScan::Fault::none) << text;
+  EXPECT_LT(compare(x, overflow_edge()), 0) << text << " should overflow";
+  if (scan.value == 0) {
+    EXPECT_LE(compare(x, zero_edge()), 0) << text << " read as 0";
+    return;
+  }
+  const auto [m, e] = binary_value(scan.value);
+  const bool even = m % 2 == 0;
+  // Below a power of two the neighbour is half as far away.
+  const DigitsAndPoint lower = m == std::uint64_t{1} << 52 && e > -1074
+                                   ? exact_digits(4 * m - 1, e - 2)
+                                   : exact_digits(2 * m - 1, e - 1);
+  const DigitsAndPoint upper = exact_digits(2 * m + 1, e - 1);
+  const int from_lower = compare(x, lower), to_upper = compare(upper, x);
+  EXPECT_TRUE(from_lower > 0 || (from_lower == 0 && even))
+      << text << " read as " << std::hexfloat << scan.value << ", below its interval";
+  EXPECT_TRUE(to_upper > 0 || (to_upper == 0 && even))
+      << text << " read as " << std::hexfloat << scan.value << ", above its interval";
+}
+
+// The first `keep` digits of a value, and the same raised by one in the last.
+void expect_both_sides(DigitsAndPoint x, std::size_t keep) {
+  if (x.digits.size() > keep) x.digits.resize(keep);
+  drop_trailing_zeros(x);
+  expect_nearest_double(x);
+  raise_last_digit(x);
+  expect_nearest_double(x);
+}
+
+TEST(NumberSyntaxRounding, ReadsTheNearestDouble) {
+  // The edges of the range, and midpoints with few digits, exact ties.
+  for (std::size_t keep = 1; keep <= 18; ++keep) {
+    expect_both_sides(overflow_edge(), keep);
+    expect_both_sides(zero_edge(), keep);
+    expect_both_sides(exact_digits(1, -1022), keep);  // the smallest normal
+    expect_both_sides(exact_digits((std::uint64_t{1} << 53) - 1, -1075), keep);  // just below it
+  }
+  expect_nearest_double({"9007199254740993", 16});  // 2^53 + 1
+  expect_nearest_double({"9007199254740995", 16});  // 2^53 + 3
+
+  std::mt19937_64 random(20261224);
+  const auto any_double = [&] {
+    for (;;) {
+      std::uint64_t bits = random() >> 1;
+      if (random() % 3 == 0) bits &= (std::uint64_t{1} << 52) - 1;  // subnormal
+      if (random() % 3 == 0)  // everyday magnitudes, about 10^-20 to 10^20
+        bits = (bits & ((std::uint64_t{1} << 52) - 1)) | (957 + random() % 133) << 52;
+      if (bits != 0 && bits < 0x7FF0000000000000) return value_of_bits<double>(bits);
+    }
+  };
+  for (std::size_t i = pattern_count(); i > 0 && !HasFailure(); --i) {
+    if (i % 2 == 0) {
+      // Any text of up to 18 digits, from below 0 to beyond the largest double.
+      DigitsAndPoint x{std::string(1, static_cast<char>('1' + random() % 9)),
+                       static_cast<int>(random() % 650) - 335};
+      for (std::size_t n = random() % 18; n > 0; --n)
+        x.digits += static_cast<char>('0' + random() % 10);
+      drop_trailing_zeros(x);
+      expect_nearest_double(x);
+    } else {
+      // Either side of the midpoint above a double, cut to 1 to 18 digits.
+      const auto [m, e] = binary_value(any_double());
+      expect_both_sides(exact_digits(2 * m + 1, e - 1), 1 + random() % 18);
+    }
+  }
+}
 
 struct ParseCase {
   const char* text;
