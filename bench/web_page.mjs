@@ -55,16 +55,19 @@ async function keyLatencies(browser) {
   await run.settled();
   const nextFrame = () => run.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await nextFrame();
-  await run.page.evaluate(() => { voltamperix.test.stats.latencies.length = 0; });
+  await run.page.evaluate(() => {
+    voltamperix.test.stats.latencies.length = 0;
+    voltamperix.test.stats.parsed.length = 0;
+  });
   for (let i = 0; i < KEYS; i++) {
     // A digit typed, then taken back: the entry never fills up.
     await run.press(i % 2 === 0 ? String(i % 10) : 'Backspace');
     await run.settled();
     await nextFrame();
   }
-  const latencies = (await run.stats()).latencies;
+  const { latencies, parsed } = await run.stats();
   await run.close();
-  return latencies;
+  return { latencies, parsed };
 }
 
 async function idleCpu(browser, keys) {
@@ -93,8 +96,9 @@ try {
   console.log(`page files: ${size.plain} bytes, ${size.gzipped} bytes gzipped (${(size.gzipped / 1024).toFixed(1)} KiB; goal under 500 KB)`);
   const first = await firstFrames(browser);
   console.log(`first full menu frame after opening: median ${ms(quantile(first, 0.5))}, slowest ${ms(Math.max(...first))} of ${RUNS} (goal under 200 ms)`);
-  const latencies = await keyLatencies(browser);
+  const { latencies, parsed } = await keyLatencies(browser);
   console.log(`key event to the screen drawn: median ${ms(quantile(latencies, 0.5))}, 99th percentile ${ms(quantile(latencies, 0.99))} over ${latencies.length} keys (goal within a 16 ms frame)`);
+  console.log(`key event to the view's cells updated: median ${ms(quantile(parsed, 0.5))}, 99th percentile ${ms(quantile(parsed, 0.99))}`);
   const menu = await idleCpu(browser, []);
   const prompt = await idleCpu(browser, ['k']);
   console.log(`main-thread time idle for ${IDLE_SECONDS} s: at the menu ${ms(menu)}, at a prompt (cursor blinking) ${ms(prompt)} (goal about 0)`);

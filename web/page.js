@@ -69,6 +69,7 @@
     errors: [],
     firstFrame: null,       // ms after the page's start: the first frame drawn
     latencies: [],          // key event to its frame drawn, ms
+    parsed: [],             // key event to its frame in the view's cells, ms
   };
   window.addEventListener('error', (e) => stats.errors.push(String(e.message || e)));
   window.addEventListener('unhandledrejection', (e) => stats.errors.push(String(e.reason)));
@@ -79,8 +80,10 @@
   let keyTime = null; // when the key whose frame has not been drawn yet came
   const idleWaiters = [];
 
+  let written = false;
   function write(bytes) {
-    if (stats.firstFrame === null && pendingWrites === 0) performance.mark('vx-first-write');
+    if (!written) performance.mark('vx-first-write');
+    written = true;
     pendingWrites++;
     term.write(bytes, () => {
       pendingWrites--;
@@ -88,23 +91,33 @@
     });
   }
 
+  // The frame that answers a key (or the first of all) counts as drawn when
+  // the view has rendered the rows it changed.
+  let frameSince = null;
+  let firstPending = true;
+
   function afterWrite() {
     if (pendingWrites > 0) return;
-    const since = keyTime;
-    keyTime = null;
-    const first = stats.firstFrame === null;
-    if (since !== null || first) {
-      // The view draws in the next animation frame; this callback runs right
-      // after it.
-      requestAnimationFrame(() => {
-        const t = performance.now();
-        if (first && stats.firstFrame === null) stats.firstFrame = t;
-        if (since !== null) stats.latencies.push(t - since);
-      });
+    if (keyTime !== null) {
+      stats.parsed.push(performance.now() - keyTime);
+      frameSince = keyTime;
+      keyTime = null;
     }
     updateBlink();
     notifyIdle();
   }
+
+  term.onRender(() => {
+    const t = performance.now();
+    if (firstPending && stats.firstFrame === null && pendingWrites === 0 && written) {
+      firstPending = false;
+      stats.firstFrame = t;
+    }
+    if (frameSince !== null) {
+      stats.latencies.push(t - frameSince);
+      frameSince = null;
+    }
+  });
 
   // Blinking cells: shown and concealed in turn, only while there are any.
   let blinkTimer = null;
