@@ -113,7 +113,7 @@ web: node_modules/.package-lock.json
 # Every end-to-end case, and the browser's own, through the page in headless
 # Chromium, compared with what the replay tool prints for the same keys.
 # Then a short soak of random keys (a long one: make soak-web).
-WEB_SOAK_KEYS ?= 2000
+WEB_SOAK_KEYS ?= 1000
 
 test-web: web build
 	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html

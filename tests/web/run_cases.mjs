@@ -170,57 +170,63 @@ const browserCases = {
 
 // --- Running them ---------------------------------------------------------------
 
+// Each on a page of its own; several at a time, since a page spends most of
+// its time waiting for the browser's next frame.
+const JOBS = Number(option('jobs', process.env.VX_WEB_JOBS || '3'));
+
+const tasks = [];
+for (const file of caseFiles(CASES)) {
+  const name = path.relative(CASES, file);
+  if (ONLY && !name.includes(ONLY)) continue;
+  const keys = keysOf(fs.readFileSync(file, 'utf8'));
+  let steps;
+  try {
+    steps = parseKeyScript(keys);
+  } catch (e) {
+    if (!(e instanceof UnsupportedKey)) throw e;
+    console.log(`skip ${name}: ${e.message} has no key on a keyboard`);
+    continue;
+  }
+  tasks.push({ name, body: async (run) => {
+    await run.play(steps);
+    return check(run, keys);
+  } });
+}
+for (const [name, body] of Object.entries(browserCases)) {
+  if (!ONLY || `browser/${name}`.includes(ONLY)) tasks.push({ name: `browser/${name}`, body });
+}
+
 const browser = await launch();
+const results = new Array(tasks.length);
+try {
+  let next = 0;
+  const worker = async () => {
+    while (next < tasks.length) {
+      const index = next++;
+      const { body } = tasks[index];
+      const run = await PageRun.open(browser, PAGE);
+      try {
+        results[index] = await body(run);
+      } catch (e) {
+        results[index] = [String(e.stack || e)];
+      } finally {
+        await run.close();
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: Math.max(1, JOBS) }, worker));
+} finally {
+  await browser.close();
+}
 let failed = 0;
-let passed = 0;
-const report = (name, problems) => {
+tasks.forEach(({ name }, i) => {
+  const problems = results[i];
   if (problems.length) {
     failed++;
     console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
   } else {
-    passed++;
     console.log(`ok   ${name}`);
   }
-};
-
-try {
-  for (const file of caseFiles(CASES)) {
-    const name = path.relative(CASES, file);
-    if (ONLY && !name.includes(ONLY)) continue;
-    const keys = keysOf(fs.readFileSync(file, 'utf8'));
-    let steps;
-    try {
-      steps = parseKeyScript(keys);
-    } catch (e) {
-      if (e instanceof UnsupportedKey) {
-        console.log(`skip ${name}: ${e.message} has no key on a keyboard`);
-        continue;
-      }
-      throw e;
-    }
-    const run = await PageRun.open(browser, PAGE);
-    try {
-      await run.play(steps);
-      report(name, await check(run, keys));
-    } catch (e) {
-      report(name, [String(e.stack || e)]);
-    } finally {
-      await run.close();
-    }
-  }
-  for (const [name, body] of Object.entries(browserCases)) {
-    if (ONLY && !`browser/${name}`.includes(ONLY)) continue;
-    const run = await PageRun.open(browser, PAGE);
-    try {
-      report(`browser/${name}`, await body(run));
-    } catch (e) {
-      report(`browser/${name}`, [String(e.stack || e)]);
-    } finally {
-      await run.close();
-    }
-  }
-} finally {
-  await browser.close();
-}
-console.log(`${passed} passed, ${failed} failed`);
+});
+console.log(`${tasks.length - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
