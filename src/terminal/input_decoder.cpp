@@ -476,9 +476,11 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
     return {ordinary(code)};
   }
   if (event != repeat_event && event != 1) return {};
-  // Shift, Ctrl, Alt and the other modifiers pressed alone: presses that
-  // enter nothing, which leave a code being typed with Alt as it is.
+  // Shift, Ctrl, Alt, the other modifiers and the locks pressed alone:
+  // presses that enter nothing, which leave a code being typed with Alt as it
+  // is.
   if (key >= left_shift && key <= last_modifier) return {nothing_typed()};
+  if (key == caps_lock || key == scroll_lock || key == num_lock) return {nothing_typed()};
 
   const bool a = mods & alt;
   const bool k = mods & ctrl;
@@ -491,9 +493,6 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
   switch (key) {
     case 0:
       return {};
-    case caps_lock:
-    case scroll_lock:
-    case num_lock:
     case menu:
       return {nothing_typed()};
     case print_screen:
