@@ -314,5 +314,32 @@ TEST(InputDecoder, TakesTheTerminalsAnswersOutOfTheKeys) {
             (std::vector<TerminalReply>{{TerminalReply::Kind::keyboard_flags, 0}}));
 }
 
+// Random bytes, heavy in what key reports are made of, in random reads: no
+// ordinary key of code 0 comes out, and once their time has passed nothing is
+// held back.
+TEST(InputDecoder, ArbitraryBytesLeaveNothingHeldAndNoCodeZero) {
+  static constexpr char alphabet[] =
+      "\x1b[;:?u~ABCDEFHPQRS0123456789c\x7f\x03\xc3\xa9"
+      "a";
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  InputDecoder d;
+  Micros now = 0;
+  for (int round = 0; round < 20'000; ++round) {
+    std::string bytes;
+    const std::uint32_t length = next() % 12;
+    for (std::uint32_t i = 0; i < length; ++i) bytes += alphabet[next() % (sizeof alphabet - 1)];
+    now += next() % 30'000;
+    for (const DecodedKey& k : d.feed(bytes, now))
+      ASSERT_NE(k.press.entry, KeyEntry::ordinary(0)) << "after " << round << " reads";
+    d.take_replies();
+  }
+  d.expire(now + InputDecoder::escape_timeout);
+  EXPECT_FALSE(d.deadline());
+}
+
 }  // namespace
 }  // namespace vx
