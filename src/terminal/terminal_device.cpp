@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/pc_timer.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -289,26 +289,17 @@ TerminalDevice::~TerminalDevice() {
 
 // --- Time -------------------------------------------------------------------
 
-namespace {
-
-// The PC timer: 1193182 Hz divided by 65536.
-constexpr long double tick_seconds = 65536.0L / 1193182.0L;
-
-}  // namespace
-
 Micros TerminalDevice::micros_now() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
 }
 
 Ticks TerminalDevice::now() {
-  const long double seconds = static_cast<long double>(micros_now()) / 1e6L;
-  return static_cast<Ticks>(std::floor(seconds / tick_seconds));
+  return ticks_after(micros_now() * 1000);
 }
 
 void TerminalDevice::pause(Ticks ticks) {
   if (ticks <= 0) return;
-  const auto length = std::chrono::nanoseconds(
-      static_cast<std::int64_t>(std::ceil(static_cast<long double>(ticks) * tick_seconds * 1e9L)));
+  const auto length = std::chrono::nanoseconds(nanos_for_ticks(ticks));
   const auto until = Clock::now() + length;
   while (Clock::now() < until) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
@@ -408,8 +399,7 @@ std::optional<KeyPress> TerminalDevice::typed_ahead() {
 std::optional<KeyPress> TerminalDevice::wait_press(std::optional<Ticks> deadline) {
   std::optional<Micros> until;
   if (deadline) {
-    until =
-        static_cast<Micros>(std::ceil(static_cast<long double>(*deadline) * tick_seconds * 1e6L));
+    until = (nanos_for_ticks(*deadline) + 999) / 1000;
   }
   for (;;) {
     if (!pending_.empty()) {
