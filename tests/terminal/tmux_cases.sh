@@ -420,10 +420,26 @@ case $case_name in
       fail "a terminal without UTF-8"
     row_is 2 "status=1" || fail "not status 1 without UTF-8"
     stop_session
-    start 25 "$program" --help
+    start 25 "$program" --bogus
     wait_until "the end" ended
-    row_is 1 "voltamperix: takes no arguments" || fail "an argument"
+    row_is 1 'voltamperix: unknown argument "--bogus" (try voltamperix --help)' || fail "an argument"
     row_is 2 "status=1" || fail "not status 1 for an argument"
+    ;;
+  help_version)
+    # Each answers on the terminal as plain text and leaves it as it was.
+    for argument in --help --version; do
+      "$program" "$argument" </dev/null >"$work/expected" 2>&1 || fail "$argument without a terminal"
+      echo "status=0" >>"$work/expected"
+      start 25 "$program" "$argument"
+      wait_until "the end" ended
+      expect_screen "$work/expected"
+      [[ "$(tm capture-pane -p -e -t vx)" != *$'\e'* ]] || fail "$argument drew in colours"
+      cmp -s "$work/before" "$work/after" || fail "$argument changed the terminal's modes"
+      alternate_screen 0 || fail "$argument left the alternate screen on"
+      [[ "$(tm display -p -t vx '#{cursor_flag}')" == 1 ]] || fail "$argument hid the cursor"
+      stop_session
+    done
+    [[ "$(head -n 1 "$work/expected")" == "VoltAmperix 1.1" ]] || fail "the version line"
     ;;
   *)
     echo "unknown case $case_name"
