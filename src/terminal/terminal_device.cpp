@@ -250,6 +250,7 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
 
   blank_everything();
   decoder_ = InputDecoder(terminfo_keys());
+  take_character_set();
 
   const std::string term = termname() ? termname() : "";
   if (const char* ss = capability("Ss")) {
@@ -285,6 +286,14 @@ TerminalDevice::~TerminalDevice() {
   ::close(hold.wake[0]);
   ::close(hold.wake[1]);
   hold.wake[0] = hold.wake[1] = -1;
+}
+
+// In a locale other than UTF-8 the glyphs are drawn with what the locale and
+// the terminal have, and typed keys come in the locale's character set.
+void TerminalDevice::take_character_set() {
+  forms_ = terminal_glyph_forms();
+  glyph_bytes_ = terminal_glyph_bytes(forms_);
+  locale_input_ = LocaleInput(locale_is_utf8());
 }
 
 // --- Time -------------------------------------------------------------------
@@ -378,7 +387,8 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
         lost();
       }
       take_decoded(
-          decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), micros_now()));
+          decoder_.feed(locale_input_.to_utf8(std::string_view(bytes, static_cast<std::size_t>(n))),
+                        micros_now()));
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost();
     }
@@ -530,8 +540,10 @@ void TerminalDevice::draw() {
     // terminal holds is what the Console holds, cell for cell.
     for (int c = 1; c <= screen_columns; ++c) {
       const Cell& cell = frame_.at(r, c);
-      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyphs[cell.code]), L'\0'};
+      const GlyphForm& form = forms_[cell.code];
+      const wchar_t glyph[2] = {static_cast<wchar_t>(form.ch), L'\0'};
       attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
+      if (form.kind == GlyphForm::Kind::line_drawing) attrs |= A_ALTCHARSET;
       if (depth_ == ColourDepth::eight && cell.fg >= 8) attrs |= A_BOLD;
       int pair = pair_for(cell.fg, cell.bg);
       setcchar(&row[c - 1], glyph, attrs, 0, &pair);
@@ -608,7 +620,7 @@ std::string TerminalDevice::final_frame() const {
         }
         current = {cell.fg, cell.bg, cell.blink};
       }
-      out += utf8_of(cp437_glyphs[cell.code]);
+      out += glyph_bytes_[cell.code];
     }
     if (current.fg >= 0) {
       out += sgr0;
