@@ -4,11 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/cp437.h"
 #include "terminal/terminal_charset.h"
+
+// Last: its capability names are macros.
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
 
 namespace vx {
 namespace {
@@ -107,6 +118,70 @@ TEST(LocaleInput, ConvertsTypedBytesOfTheLocaleForTheKeyDecoder) {
             "1\xFF"
             "2");
   std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+// A real ISO 8859-1 locale, made for the test with localedef, and the xterm
+// terminal description: what a user with such a locale gets.
+class Latin1Terminal : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::filesystem::temp_directory_path() / ("vx-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    const std::string make =
+        "localedef -i en_US -f ISO-8859-1 '" + (folder_ / "latin1").string() + "' >/dev/null 2>&1";
+    made_ = std::system(make.c_str()) == 0;
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+
+  void SetUp() override {
+    saved_ = std::setlocale(LC_CTYPE, nullptr);
+    ::setenv("LOCPATH", folder_.c_str(), 1);
+    if (!made_ || !std::setlocale(LC_CTYPE, "latin1"))
+      GTEST_SKIP() << "localedef cannot make an ISO 8859-1 locale here (no locales package)";
+    const int null = ::open("/dev/null", O_WRONLY);
+    int error = 0;
+    ASSERT_EQ(setupterm(const_cast<char*>("xterm"), null, &error), OK);
+    ::close(null);
+  }
+  void TearDown() override {
+    if (cur_term) del_curterm(cur_term);
+    std::setlocale(LC_CTYPE, saved_.c_str());
+    ::unsetenv("LOCPATH");
+  }
+
+  static inline std::filesystem::path folder_;
+  static inline bool made_ = false;
+  std::string saved_;
+};
+
+TEST_F(Latin1Terminal, DrawsTheLocalesOwnCharactersLinesAndStandIns) {
+  ASSERT_FALSE(locale_is_utf8());
+  const auto forms = terminal_glyph_forms();
+  const auto bytes = terminal_glyph_bytes(forms);
+  const struct {
+    int code;
+    GlyphForm::Kind kind;
+    std::string bytes;
+  } cases[] = {
+      {'A', GlyphForm::Kind::own, "A"},
+      {20, GlyphForm::Kind::own, "\xB6"},   // the pilcrow
+      {230, GlyphForm::Kind::own, "\xB5"},  // the micro sign
+      {130, GlyphForm::Kind::own, "\xE9"},  // e acute
+      {196, GlyphForm::Kind::line_drawing, "\x1b(0q\x1b(B"},
+      {201, GlyphForm::Kind::line_drawing, "\x1b(0l\x1b(B"},
+      {251, GlyphForm::Kind::stand_in, "V"},
+      {1, GlyphForm::Kind::stand_in, "o"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(forms[static_cast<std::size_t>(c.code)].kind, c.kind) << c.code;
+    EXPECT_EQ(bytes[static_cast<std::size_t>(c.code)], c.bytes) << c.code;
+  }
+}
+
+TEST_F(Latin1Terminal, ReadsTypedCharactersInTheLocalesCharacterSet) {
+  LocaleInput input(false);
+  // e acute and the micro sign as one byte each, then an arrow key.
+  EXPECT_EQ(input.to_utf8("\xE9\xB5\x1b[A"), "\xC3\xA9\xC2\xB5\x1b[A");
 }
 
 }  // namespace
