@@ -68,12 +68,54 @@ void write_all(int fd, const char* bytes, std::size_t length) {
   }
 }
 
+// Key events the terminal sent before it took the pop (the release of the
+// key that ended the program, above all) would reach the shell as escape
+// codes. The terminal answers a device attributes request in order, after
+// the pop: everything before that answer is still the program's. A terminal
+// that stays silent is given up on after a while.
+void drain_until_attributes_reply() {
+  constexpr long limit_ns = 500'000'000;
+  write_all(hold.out_fd, keyboard_protocol::attributes_request.data(),
+            keyboard_protocol::attributes_request.size());
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  enum { outside, escape, introducer, parameters } state = outside;  // ESC [ ? 6 4 ; 1 c
+  for (;;) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long elapsed =
+        (now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec);
+    if (elapsed >= limit_ns) return;
+    pollfd ready{hold.in_fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>((limit_ns - elapsed) / 1'000'000) + 1);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0 || (ready.revents & POLLIN) == 0) return;
+    char bytes[256];
+    const ssize_t n = ::read(hold.in_fd, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = bytes[i];
+      if (state == parameters && c == 'c') return;
+      if (state == parameters && ((c >= '0' && c <= '9') || c == ';')) continue;
+      if (state == escape && c == '[') {
+        state = introducer;
+      } else if (state == introducer && c == '?') {
+        state = parameters;
+      } else {
+        state = c == '\x1b' ? escape : outside;
+      }
+    }
+  }
+}
+
 void leave_terminal() {
   if (hold.keyboard_pushed.load()) {
     // CAN ends a sequence a signal may have cut; the flags were pushed on the
     // program's screen, so they are popped before leaving it.
     write_all(hold.out_fd, "\x18", 1);
     write_all(hold.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
+    drain_until_attributes_reply();
   }
   write_all(hold.out_fd, hold.leave, hold.leave_length);
   if (hold.shape_changed.load()) write_all(hold.out_fd, hold.shape_reset, hold.shape_reset_length);
