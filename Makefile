@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build configure run test test-sanitize clean install
+.PHONY: all build configure run test test-sanitize clean install deb
 
 all: build
 
@@ -130,3 +130,12 @@ soak-web: web
 
 bench-web: web
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html
+
+# The Debian package, built with the hardening flags in its own folder:
+# $(DEB_DIR)/voltamperix_<version>_<arch>.deb.
+DEB_DIR ?= build-deb
+
+deb:
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_HARDEN=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
+	cmake --build $(DEB_DIR) -j $(JOBS) --target voltamperix package_docs
+	cd $(DEB_DIR) && cpack -G DEB

@@ -12,10 +12,11 @@ using std::uint64_t;
 
 constexpr uint64_t top_bit = uint64_t{1} << 63;
 
+// Of nonzero values only.
 int leading_zeros(uint64_t x) {
   return __builtin_clzll(x);
-}  // x != 0
-int leading_zeros(u128 x) {  // x != 0
+}
+int leading_zeros(u128 x) {
   const uint64_t high = static_cast<uint64_t>(x >> 64);
   return high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<uint64_t>(x));
 }
@@ -61,8 +62,8 @@ constexpr Format single_format{24, -126, 127};
 constexpr Format unbounded_format{64, -(int64_t{1} << 40), int64_t{1} << 40};
 
 // A value rounded to a format: count * 2^ulp_exponent, the count below
-// 2^precision (or exactly 2^(precision - 1) and above for normal values);
-// infinite where it overflowed.
+// 2^precision, and at least 2^(precision - 1) unless the value is subnormal
+// or zero; infinite where it overflowed.
 struct Rounded {
   bool negative;
   bool infinite;
@@ -76,7 +77,6 @@ Rounded round_to(const Exact& x, Format f) {
   const int64_t kept =
       x.exponent >= f.min_exponent ? f.precision : f.precision - (f.min_exponent - x.exponent);
   Rounded r{x.negative, false, 0, x.exponent - kept + 1};
-  if (kept < f.precision) r.ulp_exponent = f.min_exponent - f.precision + 1;
   u128 count = 0;
   bool up = false;
   if (kept >= 1) {
@@ -504,6 +504,12 @@ Extended floor(Extended x) {
 // step is rounded at 64 bits, so the result may be some tens of ulps off.
 Extended pow(Extended base, Extended exponent) {
   const Extended unity = Extended::from_integer(1);
+  // A signalling not-a-number (the quiet bit clear) is no value at all, not
+  // even where any value would do.
+  const auto signalling = [](Extended x) {
+    return x.is_nan() && (x.significand() & (uint64_t{1} << 62)) == 0;
+  };
+  if (signalling(base) || signalling(exponent)) return Extended::default_nan();
   if (exponent.is_zero()) return unity;
   if (base == unity) return unity;
   if (base.is_nan() || exponent.is_nan()) return Extended::default_nan();

@@ -96,6 +96,13 @@ inline Place place(Extended x) {
   return (static_cast<Place>(x.biased_exponent()) << 63) + fraction;
 }
 
+// A pattern the format allows: the significand's top bit set exactly when
+// the exponent is not zero. The arithmetic operations treat the others as the
+// hardware does; the power function leaves them undefined on both sides.
+inline bool well_formed(Extended x) {
+  return (x.biased_exponent() != 0) == ((x.significand() >> 63) != 0);
+}
+
 // The power function is not correctly rounded on either side, so it is
 // judged by distance: the special values must agree exactly, the rest lie
 // within 4 ulps for whole exponents and within 256 for the others (whose
