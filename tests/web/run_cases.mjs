@@ -55,7 +55,9 @@ function differences(expected, screen, state) {
       }
     }
   }
-  if (screen.cursor.row !== expected.cursor.row || screen.cursor.column !== expected.cursor.column) {
+  // A cursor behind a full row (the replay's column 81) shows in column 80.
+  const column = Math.min(expected.cursor.column, 80);
+  if (screen.cursor.row !== expected.cursor.row || screen.cursor.column !== column) {
     out.push(`cursor: page ${JSON.stringify(screen.cursor)}, replay ${JSON.stringify(expected.cursor)}`);
   }
   if (screen.bells !== expected.bells) out.push(`bells: page ${screen.bells}, replay ${expected.bells}`);
