@@ -59,8 +59,9 @@ try {
       await run.page.evaluate((k) => voltamperix.test.tick(k), n);
       await run.settled();
     }
-    // Now and then a number beyond the double range, the way to an error report.
-    const keys = random(400) === 0 ? [...'9e999', 'Enter'] : [nextKey()];
+    // Now and then option C with a voltage beyond the double range, the way
+    // to an error report (from the menu; elsewhere just more keys).
+    const keys = random(400) === 0 ? [...'c1e300', 'Enter', ...'1e300', 'Enter'] : [nextKey()];
     const key = keys.join('');
     for (const k of keys) {
       await run.press(k);
