@@ -53,7 +53,8 @@ class ConsoleHost {
   virtual void clear() = 0;
   // A rectangle of cells, `width` by `height`, row after row, with its
   // top-left corner at `left`, `top` (counted from 0).
-  virtual void write(int left, int top, int width, int height, const std::vector<HostCell>& cells) = 0;
+  virtual void write(int left, int top, int width, int height,
+                     const std::vector<HostCell>& cells) = 0;
   // A line of text in the user's colours at the top-left corner.
   virtual void write_notice(const std::string& text) = 0;
   // The cursor at `column`, `row` (from 0), `height_percent` of the cell high;

@@ -112,9 +112,9 @@ Win32ConsoleHost::Win32ConsoleHost() {
   SetConsoleMode(handle(input_), ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
                                      (input_mode_ & ENABLE_QUICK_EDIT_MODE));
 
-  buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
+  buffer_ =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   SetConsoleActiveScreenBuffer(handle(buffer_));
   CONSOLE_CURSOR_INFO hidden{25, FALSE};
   SetConsoleCursorInfo(handle(buffer_), &hidden);
@@ -270,12 +270,13 @@ void Win32ConsoleHost::hand_back(const std::vector<HostCell>& cells, int columns
   const std::size_t skipped =
       static_cast<std::size_t>(static_cast<int>(cells.size()) / columns - rows) *
       static_cast<std::size_t>(columns);
-  const std::vector<CHAR_INFO> kept(data.begin() + static_cast<std::ptrdiff_t>(skipped), data.end());
+  const std::vector<CHAR_INFO> kept(data.begin() + static_cast<std::ptrdiff_t>(skipped),
+                                    data.end());
   write_rect(out, 0, top, shown, rows - 1, kept, columns);
   const std::vector<CHAR_INFO> last(kept.end() - columns, kept.end());
   write_rect(out, 0, top + rows - 1, std::min(last_row_length, shown), 1, last, columns);
-  SetConsoleCursorPosition(out, COORD{to_short(std::min(last_row_length, width - 1)),
-                                      to_short(top + rows - 1)});
+  SetConsoleCursorPosition(
+      out, COORD{to_short(std::min(last_row_length, width - 1)), to_short(top + rows - 1)});
 }
 
 }  // namespace vx
