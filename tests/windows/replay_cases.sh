@@ -13,7 +13,16 @@ if [[ -z "$wine" ]] || ! command -v "$wine" >/dev/null 2>&1; then
 fi
 export WINEDEBUG=-all
 work=$(mktemp -d "${TMPDIR:-/tmp}/vx-winreplay.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+own_prefix=
+if [[ -z "${WINEPREFIX:-}" ]]; then  # a run of its own: a prefix of its own
+  export WINEPREFIX=$work/prefix
+  own_prefix=1
+fi
+cleanup() {
+  [[ -n "$own_prefix" ]] && "${wine%64}server" -k >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 failed=0 total=0
 while IFS= read -r -d '' file; do
