@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "terminal/keyboard_protocol.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -48,6 +49,7 @@ struct Hold {
   char shape_reset[64] = {};  // the cursor's own shape, once it has been changed
   std::size_t shape_reset_length = 0;
   std::atomic<bool> shape_changed{false};
+  std::atomic<bool> keyboard_pushed{false};  // the terminal reports every key
   std::atomic<int> mode{not_taken};
   int wake[2] = {-1, -1};
 };
@@ -67,6 +69,12 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 }
 
 void leave_terminal() {
+  if (hold.keyboard_pushed.load()) {
+    // CAN ends a sequence a signal may have cut; the flags were pushed on the
+    // program's screen, so they are popped before leaving it.
+    write_all(hold.out_fd, "\x18", 1);
+    write_all(hold.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
+  }
   write_all(hold.out_fd, hold.leave, hold.leave_length);
   if (hold.shape_changed.load()) write_all(hold.out_fd, hold.shape_reset, hold.shape_reset_length);
   ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.original);
@@ -118,6 +126,8 @@ void on_suspend(int) {
   if (hold.mode.compare_exchange_strong(expected, taken)) {
     ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.program);
     write_all(hold.out_fd, hold.enter, hold.enter_length);
+    if (hold.keyboard_pushed.load())
+      write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
   }
   wake_with('R');
   errno = saved_errno;
@@ -278,6 +288,7 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   append_capability(enter, "civis");
   store(hold.enter, sizeof hold.enter, hold.enter_length, enter);
   hold.mode.store(taken);
+  ask_for_whole_keyboard();
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -639,6 +650,38 @@ void TerminalDevice::finish() {
   // The last frame stays on the user's screen, the shell going on at the
   // Console's cursor below it.
   write_all(hold.out_fd, frame.data(), frame.size());
+}
+
+}  // namespace vx
+
+// --- The whole keyboard -------------------------------------------------------
+
+namespace vx {
+
+void TerminalDevice::ask_for_whole_keyboard() {
+  // What the library holds back goes out first: the flags belong to the
+  // program's screen, which it has just entered.
+  wnoutrefresh(stdscr);
+  doupdate();
+  write_all(hold.out_fd, keyboard_protocol::question.data(), keyboard_protocol::question.size());
+  KeyboardQuestion question(micros_now());
+  for (;;) {
+    const Micros t = micros_now();
+    // Keys typed meanwhile are kept, as typed ahead.
+    take_decoded(decoder_.expire(t));
+    switch (question.answer(decoder_.take_replies(), t)) {
+      case KeyboardQuestion::Answer::pending:
+        absorb(question.deadline() - t);
+        continue;
+      case KeyboardQuestion::Answer::whole_keyboard:
+        // Marked first: a signal from here on pops what may be pushed.
+        hold.keyboard_pushed.store(true);
+        write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
+        return;
+      case KeyboardQuestion::Answer::legacy:
+        return;
+    }
+  }
 }
 
 }  // namespace vx

@@ -58,6 +58,9 @@ class TerminalDevice : public Device {
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
   [[noreturn]] void lost();
+  // Where the terminal speaks the kitty keyboard protocol, has it report
+  // every key as an escape code.
+  void ask_for_whole_keyboard();
 
   Clock::time_point start_;
   InputDecoder decoder_;
