@@ -72,25 +72,43 @@ void ConsoleDevice::bell() {
 
 // --- Keys ----------------------------------------------------------------------
 
+void ConsoleDevice::take_once(Unpaired& unpaired, bool from_record, KeyPress press) {
+  int& mine = from_record ? unpaired.records : unpaired.signals;
+  int& theirs = from_record ? unpaired.signals : unpaired.records;
+  if (theirs > 0) {
+    --theirs;
+    return;
+  }
+  ++mine;
+  pending_.push_back(press);
+}
+
 void ConsoleDevice::take(const std::vector<HostEvent>& events) {
+  const KeyPress ctrl_c = KeyPress::of(KeyEntry::ordinary(3));
+  const KeyPress ctrl_break = KeyPress::of(KeyEntry::break_entry());
   for (const HostEvent& e : events) {
     switch (e.kind) {
       case HostEvent::Kind::key:
         for (const ConsoleKey& key : input_.translate(e.key)) {
           if (key.refused) host_.bell();
-          pending_.push_back(key.press);
+          if (key.press.entry == ctrl_c.entry)
+            take_once(ctrl_c_, true, key.press);
+          else if (key.press.entry == ctrl_break.entry)
+            take_once(ctrl_break_, true, key.press);
+          else
+            pending_.push_back(key.press);
         }
         break;
       case HostEvent::Kind::resized:
         resized_ = true;
         break;
       case HostEvent::Kind::ctrl_c:
-        // With the console's own handling of Ctrl+C off, it still arrives here
-        // on some consoles: it is the ordinary key of code 3 all the same.
-        pending_.push_back(KeyPress::of(KeyEntry::ordinary(3)));
+        // With the console's own handling of Ctrl+C off, it still arrives as
+        // a control event on some consoles: the ordinary key of code 3.
+        take_once(ctrl_c_, false, ctrl_c);
         break;
       case HostEvent::Kind::ctrl_break:
-        pending_.push_back(KeyPress::of(KeyEntry::break_entry()));
+        take_once(ctrl_break_, false, ctrl_break);
         break;
     }
   }

@@ -65,6 +65,16 @@ class ConsoleDevice : public Device {
   };
   std::optional<Drawn> drawn_;
   bool resized_ = false;
+
+  // Ctrl+C and Ctrl+Break come as key records, as control events, or, on
+  // some consoles, as both: each of one kind that has not met one of the
+  // other kind yet. A key of the other kind then is the same press again.
+  struct Unpaired {
+    int records = 0;
+    int signals = 0;
+  };
+  Unpaired ctrl_c_, ctrl_break_;
+  void take_once(Unpaired& unpaired, bool from_record, KeyPress press);
 };
 
 }  // namespace vx

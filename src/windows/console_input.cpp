@@ -211,8 +211,7 @@ std::vector<ConsoleKey> ConsoleInput::translate(const ConsoleKeyRecord& r) {
     if (r.virtual_key == virtual_key::menu && r.character != 0) return {character(r.character)};
     return {};
   }
-  // Ctrl+Break reaches the program through the console's control handler.
-  if (r.virtual_key == virtual_key::cancel) return {};
+  if (r.virtual_key == virtual_key::cancel) return {{KeyPress::of(KeyEntry::break_entry())}};
 
   ConsoleKey key;
   if (is_modifier(r.virtual_key)) {

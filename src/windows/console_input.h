@@ -53,7 +53,8 @@ struct ConsoleKey {
 // key held with Alt) from the make code and the Shift, Ctrl and Alt state, by
 // the PC keyboard's own table. Shift, Ctrl or Alt pressed alone is a press
 // that enters nothing; releases enter nothing and are no presses, except the
-// release of Alt that ends a code typed on the keypad.
+// release of Alt that ends a code typed on the keypad. Ctrl+Break's record is
+// the break entry.
 class ConsoleInput {
  public:
   std::vector<ConsoleKey> translate(const ConsoleKeyRecord& record);

@@ -6,8 +6,9 @@
 #   console_cases.sh CASE WINE PROGRAM REPLAY
 #
 # Wine's console in a terminal pane passes no modifier pressed alone and no
-# Ctrl+Break, does not follow a resized pane and does not repaint the pane
-# with the user's buffer at the end: the unit tests of the device cover those.
+# Ctrl+Break (x_console_cases.sh sends those to wine's own console window),
+# does not follow a resized pane and does not repaint the pane with the
+# user's buffer at the end (the unit tests of the device cover those).
 set -u
 case_name=$1
 wine=$2

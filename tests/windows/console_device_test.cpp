@@ -272,6 +272,39 @@ TEST(ConsoleDeviceKeys, ControlHandlerKeysModifiersAndRefusedCharacters) {
   EXPECT_FALSE(euro->entry.has_value());
 }
 
+// A console may report Ctrl+C and Ctrl+Break both as a key record and as a
+// control event; one press is one key, whichever comes first.
+TEST(ConsoleDeviceKeys, OnePressOfCtrlCOrCtrlBreakIsOneKey) {
+  const HostEvent c_record = key(3, 46, console_state::left_ctrl, 0x43);
+  const HostEvent break_record = key(0, 70, console_state::left_ctrl, 0x03);
+  const HostEvent c_signal = signal(HostEvent::Kind::ctrl_c);
+  const HostEvent break_signal = signal(HostEvent::Kind::ctrl_break);
+  struct Case {
+    const char* name;
+    std::vector<HostEvent> events;
+    std::vector<KeyEntry> entries;
+  };
+  const KeyEntry c = KeyEntry::ordinary(3), b = KeyEntry::break_entry();
+  const Case cases[] = {
+      {"records only", {c_record, c_record, break_record}, {c, c, b}},
+      {"signals only", {c_signal, break_signal, break_signal}, {c, b, b}},
+      {"record, then its signal", {c_record, c_signal, break_record, break_signal}, {c, b}},
+      {"signal, then its record", {break_signal, break_record, c_signal, c_record}, {b, c}},
+      {"two presses, reported both ways",
+       {c_record, c_record, c_signal, c_signal, c_record},
+       {c, c, c}},
+  };
+  for (const Case& k : cases) {
+    RecordingHost host;
+    ConsoleDevice device(host);
+    host.typed_ahead = k.events;
+    std::vector<KeyEntry> got;
+    while (auto press = device.typed_ahead())
+      if (press->entry) got.push_back(*press->entry);
+    EXPECT_EQ(got, k.entries) << k.name;
+  }
+}
+
 TEST(ConsoleDeviceEnd, HandsBackTheRowsUpToTheCursor) {
   RecordingHost host;
   host.size = {80, 24};

@@ -19,6 +19,7 @@ ConsoleKey ext(int scan_code) {
 }
 const ConsoleKey nothing{KeyPress::modifier_alone()};
 const ConsoleKey refused{KeyPress::modifier_alone(), true};
+const ConsoleKey brk{KeyPress::of(KeyEntry::break_entry())};
 
 ConsoleKeyRecord down(std::uint16_t vk, std::uint16_t scan, char16_t ch, std::uint32_t state = 0) {
   return {true, 1, vk, scan, ch, state};
@@ -119,7 +120,8 @@ const RecordCase record_cases[] = {
     {"a release", {false, 1, 0x41, 30, u'a', 0}, {}},
     {"the release of Shift", {false, 1, 0x10, 42, 0, 0}, {}},
     {"Alt let go after a keypad code", {false, 1, 0x12, 56, u'\u00E9', 0}, {ord(130)}},
-    {"Ctrl+Break's record (the control handler takes it)", down(0x03, 70, 0, st::left_ctrl), {}},
+    {"Ctrl+Break", down(0x03, 70, 0, st::left_ctrl), {brk}},
+    {"Ctrl+Break as wine's console window reports it", down(0x03, 69, 0, st::left_ctrl), {brk}},
 };
 
 TEST(ConsoleInput, EachRecordGivesThePcKey) {
