@@ -93,7 +93,7 @@ void ConsoleDevice::take(const std::vector<HostEvent>& events) {
           if (key.refused) host_.bell();
           if (key.press.entry == ctrl_c.entry)
             take_once(ctrl_c_, true, key.press);
-          else if (key.press.entry == ctrl_break.entry)
+          else if (e.key.virtual_key == virtual_key::cancel)
             take_once(ctrl_break_, true, key.press);
           else
             pending_.push_back(key.press);

@@ -33,6 +33,7 @@ constexpr int equals = 13;
 constexpr int backspace = 14;
 constexpr int tab = 15;
 constexpr int enter = 28;
+constexpr int c = 46;
 constexpr int slash = 53;  // the keypad's slash too, as an enhanced key
 constexpr int keypad_star = 55;
 constexpr int space = 57;
@@ -178,6 +179,9 @@ ConsoleKey key_of(const ConsoleKeyRecord& r) {
       return extended(m.alt ? c->with_alt : m.ctrl ? c->with_ctrl : c->plain);
   }
   if (s == make::keypad_5 && !enhanced && (m.alt || r.character == 0)) return nothing_typed();
+  // As in a terminal: Ctrl+Alt+C stands for Ctrl+Break, which many
+  // keyboards lack.
+  if (m.alt && m.ctrl && s == make::c) return {KeyPress::of(KeyEntry::break_entry())};
   if (m.alt) return alt_key(s, enhanced);
   switch (s) {
     case make::escape:

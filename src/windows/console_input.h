@@ -54,7 +54,7 @@ struct ConsoleKey {
 // the PC keyboard's own table. Shift, Ctrl or Alt pressed alone is a press
 // that enters nothing; releases enter nothing and are no presses, except the
 // release of Alt that ends a code typed on the keypad. Ctrl+Break's record is
-// the break entry.
+// the break entry, and so is Ctrl+Alt+C, as on a terminal.
 class ConsoleInput {
  public:
   std::vector<ConsoleKey> translate(const ConsoleKeyRecord& record);

@@ -279,6 +279,7 @@ TEST(ConsoleDeviceKeys, OnePressOfCtrlCOrCtrlBreakIsOneKey) {
   const HostEvent break_record = key(0, 70, console_state::left_ctrl, 0x03);
   const HostEvent c_signal = signal(HostEvent::Kind::ctrl_c);
   const HostEvent break_signal = signal(HostEvent::Kind::ctrl_break);
+  const HostEvent ctrl_alt_c = key(0, 46, console_state::left_ctrl | console_state::left_alt, 0x43);
   struct Case {
     const char* name;
     std::vector<HostEvent> events;
@@ -293,6 +294,8 @@ TEST(ConsoleDeviceKeys, OnePressOfCtrlCOrCtrlBreakIsOneKey) {
       {"two presses, reported both ways",
        {c_record, c_record, c_signal, c_signal, c_record},
        {c, c, c}},
+      // Ctrl+Alt+C is a key of its own, never the record of a signalled press.
+      {"Ctrl+Alt+C, then a signalled Ctrl+Break", {ctrl_alt_c, break_signal}, {b, b}},
   };
   for (const Case& k : cases) {
     RecordingHost host;

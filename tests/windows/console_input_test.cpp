@@ -122,6 +122,11 @@ const RecordCase record_cases[] = {
     {"Alt let go after a keypad code", {false, 1, 0x12, 56, u'\u00E9', 0}, {ord(130)}},
     {"Ctrl+Break", down(0x03, 70, 0, st::left_ctrl), {brk}},
     {"Ctrl+Break as wine's console window reports it", down(0x03, 69, 0, st::left_ctrl), {brk}},
+    {"Ctrl+Alt+C stands for Ctrl+Break", down(0x43, 46, 0, st::left_ctrl | st::left_alt), {brk}},
+    {"AltGr+C typing a character is that character",
+     down(0x43, 46, u'\u0107', st::right_alt | st::left_ctrl),
+     {refused}},
+    {"Ctrl+Alt+V", down(0x56, 47, 0, st::left_ctrl | st::left_alt), {ext(47)}},
 };
 
 TEST(ConsoleInput, EachRecordGivesThePcKey) {
