@@ -4,11 +4,14 @@
 # send. The window's text cannot be read back here, so each case is built so
 # that the program ends only if the key did what it must.
 #
-#   x_console_cases.sh CASE WINE PROGRAM
+#   x_console_cases.sh WINE PROGRAM
+#
+# The cases share one display and a wine prefix of their own: wine draws its
+# windows on the display its desktop started with, and a prefix that served
+# the terminal cases has its desktop without one.
 set -u
-case_name=$1
-wine=$2
-program=$3
+wine=$1
+program=$2
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -23,19 +26,15 @@ fi
 
 export WINEDEBUG=-all
 work=$(mktemp -d "${TMPDIR:-/tmp}/vx-winx.XXXXXX")
-own_prefix=
-if [[ -z "${WINEPREFIX:-}" ]]; then
-  export WINEPREFIX=$work/prefix
-  own_prefix=1
-fi
+export WINEPREFIX=$work/prefix
 xvfb_pid=
 cleanup() {
-  # Without its display the console window and the program end too.
+  "${wine%64}server" -k >/dev/null 2>&1
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  [[ -n "$own_prefix" ]] && "${wine%64}server" -k >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
+case_name=setup
 fail() {
   echo "FAIL [$case_name]: $*"
   exit 1
@@ -46,16 +45,20 @@ xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
+"$wine" wineboot -i >/dev/null 2>&1
 
-(
-  "$wine" wineconsole "$program"
-  echo $? >"$work/status"
-) &
-window=$(timeout 60 xdotool search --sync --onlyvisible --name voltamperix | head -1)
-[[ -n "$window" ]] || fail "no console window"
-xdotool windowfocus --sync "$window"
-sleep 1  # the menu drawn and waiting
-
+start() {
+  rm -f "$work/status"
+  (
+    "$wine" wineconsole "$program" 2>/dev/null
+    echo $? >"$work/status"
+  ) &
+  local window
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name voltamperix | head -1)
+  [[ -n "$window" ]] || fail "no console window"
+  xdotool windowfocus --sync "$window"
+  sleep 1  # the menu drawn and waiting
+}
 type_keys() {  # type_keys KEY...: each pressed and let go, a moment apart
   local k
   for k in "$@"; do
@@ -70,28 +73,23 @@ expect_end() {
     sleep 0.1
   done
   [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status"), expected 0"
+  echo "PASS [$case_name]"
 }
 
-case $case_name in
-  shift_alone)
-    # Option K's result waits for any press: Shift alone ends it and leaves
-    # nothing behind, so the Esc after it ends the program at the menu. Had
-    # Shift done nothing, the Esc would end the wait and be dropped there.
-    type_keys k 1 0 0 0 Return 1 0 0 0 Return
-    type_keys Shift_L Escape
-    expect_end "Shift alone did not end the wait after the result"
-    ;;
-  ctrl_break)
-    # Ctrl+Break at a prompt: the break report; the key after its short pause
-    # ends the program (typed into the entry instead, it would not).
-    type_keys b 1 ctrl+Break
-    sleep 1
-    type_keys x
-    expect_end "Ctrl+Break at the prompt did not give the break report"
-    ;;
-  *)
-    echo "unknown case $case_name"
-    exit 2
-    ;;
-esac
-echo "PASS [$case_name]"
+# Option K's result waits for any press: Shift alone ends it and leaves
+# nothing behind, so the Esc after it ends the program at the menu. Had Shift
+# done nothing, the Esc would end the wait and be dropped there.
+case_name=shift_alone
+start
+type_keys k 1 0 0 0 Return 1 0 0 0 Return
+type_keys Shift_L Escape
+expect_end "Shift alone did not end the wait after the result"
+
+# Ctrl+Break at a prompt: the break report; the key after its short pause ends
+# the program (typed into the entry instead, it would not).
+case_name=ctrl_break
+start
+type_keys b 1 ctrl+Break
+sleep 1
+type_keys x
+expect_end "Ctrl+Break at the prompt did not give the break report"
