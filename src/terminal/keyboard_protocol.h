@@ -25,6 +25,9 @@ inline constexpr std::string_view question = "\x1b[?u\x1b[c";
 inline constexpr int flags = 1 | 2 | 4 | 8 | 16;
 inline constexpr std::string_view push = "\x1b[>31u";
 inline constexpr std::string_view pop = "\x1b[<u";
+// Asked once more behind the pop: its answer marks the end of what the
+// terminal sent with the flags still pushed.
+inline constexpr std::string_view attributes_request = "\x1b[c";
 
 // How long a terminal that answers nothing at all delays the start.
 inline constexpr Micros answer_timeout = 1'000'000;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "terminal/keyboard_protocol.h"
 #include "terminal/terminal_device.h"
@@ -33,7 +34,9 @@ constexpr std::string_view pop = keyboard_protocol::pop;
 // gets, and ends with Esc.
 class FakeTerminal {
  public:
-  FakeTerminal() {
+  // With `report_leftover`, the device's process tells after its end how many
+  // bytes the terminal sent that the shell would read next.
+  explicit FakeTerminal(bool report_leftover = false) {
     int report[2];
     if (::pipe(report) != 0) std::abort();
     winsize size{25, 80, 0, 0};
@@ -41,7 +44,7 @@ class FakeTerminal {
     if (pid_ < 0) std::abort();
     if (pid_ == 0) {
       ::close(report[0]);
-      run_device(report[1]);
+      run_device(report[1], report_leftover);
     }
     ::close(report[1]);
     report_ = report[0];
@@ -99,8 +102,17 @@ class FakeTerminal {
   pid_t pid() const { return pid_; }
   const std::string& written() const { return written_; }
 
+  // How many bytes the shell would have found, once the device has ended.
+  int leftover() {
+    pollfd fd{report_, POLLIN, 0};
+    while (::poll(&fd, 1, 0) == 0) read_some(50);
+    char r[3];
+    if (::read(report_, r, 3) != 3 || r[0] != 'l') return -1;
+    return static_cast<unsigned char>(r[2]);
+  }
+
  private:
-  [[noreturn]] static void run_device(int report) {
+  [[noreturn]] static void run_device(int report, bool report_leftover) {
     ::setenv("TERM", "xterm-256color", 1);
     std::setlocale(LC_ALL, "C.UTF-8");
     try {
@@ -115,6 +127,13 @@ class FakeTerminal {
         if (press.entry == KeyEntry::ordinary(27)) break;
       }
       device.finish();
+      if (report_leftover) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        char bytes[255];
+        const ssize_t n = ::poll(&in, 1, 300) > 0 ? ::read(STDIN_FILENO, bytes, sizeof bytes) : 0;
+        const char r[3] = {'l', '-', static_cast<char>(n < 0 ? 0 : n)};
+        if (::write(report, r, 3) != 3) ::_exit(4);
+      }
     } catch (...) {
       ::_exit(3);
     }
@@ -235,6 +254,28 @@ TEST(TerminalDeviceOnAPty, ASuspendPopsTheFlagsAndTheContinuePushesThemAgain) {
   EXPECT_EQ(t.next_press(), "alone");
   t.send("\x1b[27u");
   EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
+TEST(TerminalDeviceOnAPty, KeyEventsSentBeforeThePopTookEffectAreNotLeftToTheShell) {
+  FakeTerminal t(/*report_leftover=*/true);
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  t.send("\x1b[?0u\x1b[?62;22c");
+  const auto pushed = t.await(push);
+  ASSERT_TRUE(pushed);
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  const auto popped = t.await(pop, *pushed);
+  ASSERT_TRUE(popped);
+  ASSERT_TRUE(t.await(keyboard_protocol::attributes_request, *popped))
+      << "nothing marks the end of what came with the flags pushed";
+  // Esc's release, sent by the terminal before it took the pop, comes late.
+  std::this_thread::sleep_for(50ms);
+  t.send("\x1b[27;1:3u");
+  std::this_thread::sleep_for(50ms);
+  t.send("\x1b[?62;22c");
+  EXPECT_EQ(t.leftover(), 0);
   t.ended();
   expect_pushed_and_popped(t.written());
 }

@@ -218,7 +218,7 @@ case $case_name in
     expect_status 0
     shows "Thanks for using VoltAmperix 1.1..." || fail "no farewell"
     ;;
-  no_console)  # redirected handles: one line on standard error, status 1
+  no_console)  # redirected handles or an argument: one line on standard error, status 1
     "$wine" "$program" </dev/null >"$work/out" 2>"$work/err"
     status=$?
     [[ $status == 1 ]] || fail "status $status, expected 1"
@@ -228,8 +228,12 @@ case $case_name in
     "$wine" "$program" extra </dev/null >"$work/out" 2>"$work/err"
     status=$?
     [[ $status == 1 ]] || fail "with an argument: status $status, expected 1"
-    [[ "$(tr -d '\r' <"$work/err")" == "voltamperix: takes no arguments" ]] ||
+    [[ "$(tr -d '\r' <"$work/err")" == 'voltamperix: unknown argument "extra" (try voltamperix --help)' ]] ||
       fail "unexpected message: $(cat "$work/err")"
+    "$wine" "$program" --version </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    [[ $status == 0 ]] || fail "--version: status $status, expected 0"
+    [[ "$(tr -d '\r' <"$work/out")" =~ ^VoltAmperix\ [0-9] ]] || fail "--version printed: $(cat "$work/out")"
     ;;
   *)
     echo "unknown case $case_name"
