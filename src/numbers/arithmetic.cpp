@@ -9,8 +9,8 @@ namespace {
 // An infinite or undefined result of finite operands can only come from an
 // exponent beyond even the extended range, or an invalid operation: both are
 // overflows to the system.
-Wide checked(long double result) {
-  if (std::isnan(result) || std::isinf(result)) return Wide::faulted(ErrorKind::overflow);
+Wide checked(Extended result) {
+  if (!result.is_finite()) return Wide::faulted(ErrorKind::overflow);
   return Wide(result);
 }
 
@@ -37,9 +37,9 @@ Wide operator*(Wide a, Wide b) {
 Wide operator/(Wide a, Wide b) {
   if (a.fault_) return a;
   if (b.fault_) return b;
-  if (b.value_ == 0) {
+  if (b.value_.is_zero()) {
     // Zero by zero is an invalid operation, reported as an overflow.
-    return Wide::faulted(a.value_ == 0 ? ErrorKind::overflow : ErrorKind::division_by_zero);
+    return Wide::faulted(a.value_.is_zero() ? ErrorKind::overflow : ErrorKind::division_by_zero);
   }
   return checked(a.value_ / b.value_);
 }
@@ -51,44 +51,44 @@ Wide operator-(Wide a) {
 
 Wide sqrt(Wide x) {
   if (x.fault()) return x;
-  if (x.value() < 0) return Wide::faulted(ErrorKind::overflow);
-  return Wide(std::sqrt(x.value()));
+  if (x.value() < Extended()) return Wide::faulted(ErrorKind::overflow);
+  return checked(sqrt(x.value()));
 }
 
 Wide pow(Wide base, Wide exponent) {
   if (base.fault()) return base;
   if (exponent.fault()) return exponent;
-  const long double b = base.value(), e = exponent.value();
-  if (b < 0 && std::floor(e) != e) return Wide::faulted(ErrorKind::illegal_function_call);
-  if (b == 0 && e < 0) return Wide::faulted(ErrorKind::division_by_zero);
-  return checked(std::pow(b, e));
+  const Extended b = base.value(), e = exponent.value();
+  if (b < Extended() && !(floor(e) == e)) return Wide::faulted(ErrorKind::illegal_function_call);
+  if (b.is_zero() && e < Extended()) return Wide::faulted(ErrorKind::division_by_zero);
+  return checked(pow(b, e));
 }
 
 Wide floor(Wide x) {
   if (x.fault()) return x;
-  return Wide(std::floor(x.value()));
+  return Wide(floor(x.value()));
 }
 
 double to_double(Wide x, SourceSite where) {
   if (x.fault()) raise_fault(*x.fault(), where);
-  const double stored = static_cast<double>(x.value());
+  const double stored = x.value().to_double();
   if (std::isinf(stored)) raise_fault(ErrorKind::overflow, where);
   return stored;
 }
 
 float to_single(Wide x, SourceSite where) {
   if (x.fault()) raise_fault(*x.fault(), where);
-  const float stored = static_cast<float>(x.value());
+  const float stored = x.value().to_single();
   if (std::isinf(stored)) raise_fault(ErrorKind::overflow, where);
   return stored;
 }
 
 std::int16_t to_integer(Wide x, SourceSite where) {
   if (x.fault()) raise_fault(*x.fault(), where);
-  // The default rounding mode sends halves to the even neighbour.
-  const long double rounded = std::nearbyint(x.value());
-  if (rounded < -32768.0L || rounded > 32767.0L) raise_fault(ErrorKind::overflow, where);
-  return static_cast<std::int16_t>(rounded);
+  // Halves go to the even neighbour.
+  const std::optional<std::int64_t> rounded = x.value().nearest_integer();
+  if (!rounded || *rounded < -32768 || *rounded > 32767) raise_fault(ErrorKind::overflow, where);
+  return static_cast<std::int16_t>(*rounded);
 }
 
 }  // namespace vx

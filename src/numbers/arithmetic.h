@@ -1,17 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "console/fault.h"
+#include "numbers/extended.h"
 
 namespace vx {
-
-// Intermediate results carry a 64-bit significand and a far wider exponent
-// range than a double, as the system's arithmetic demands.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the 80-bit extended format");
 
 // One intermediate result of a computation. The first operation that cannot
 // be carried out (a division by zero, an invalid operation) marks the result,
@@ -20,21 +15,24 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // a formula:
 //
 //   Xc = to_double(Wide(1e9) / ((Wide(C) * F) * six_point_28));
+//
+// Intermediate results carry a 64-bit significand and a far wider exponent
+// range than a double (`Extended`), the same on every processor.
 class Wide {
  public:
-  constexpr Wide(long double v) : value_(v) {}   // NOLINT: numbers widen implicitly
-  constexpr Wide(double v) : value_(v) {}        // NOLINT
-  constexpr Wide(float v) : value_(v) {}         // NOLINT
-  constexpr Wide(int v) : value_(v) {}           // NOLINT
-  constexpr Wide(std::int16_t v) : value_(v) {}  // NOLINT
+  constexpr Wide(Extended v) : value_(v) {}                    // NOLINT: numbers widen implicitly
+  Wide(double v) : value_(Extended::from_double(v)) {}         // NOLINT
+  Wide(float v) : value_(Extended::from_single(v)) {}          // NOLINT
+  Wide(int v) : value_(Extended::from_integer(v)) {}           // NOLINT
+  Wide(std::int16_t v) : value_(Extended::from_integer(v)) {}  // NOLINT
 
   static constexpr Wide faulted(ErrorKind kind) {
-    Wide w(0.0L);
+    Wide w{Extended()};
     w.fault_ = kind;
     return w;
   }
 
-  constexpr long double value() const { return value_; }
+  constexpr Extended value() const { return value_; }
   constexpr std::optional<ErrorKind> fault() const { return fault_; }
 
   friend Wide operator+(Wide a, Wide b);
@@ -44,7 +42,7 @@ class Wide {
   friend Wide operator-(Wide a);
 
  private:
-  long double value_;
+  Extended value_;
   std::optional<ErrorKind> fault_;
 };
 

@@ -50,8 +50,7 @@ TEST(CheckedArithmetic, FaultsEndTheComputationWithTheirMessage) {
       {"10^400 as a double", [&] { to_double(pow(Wide(10), 400)); }, ErrorKind::overflow},
       {"10^5000 beyond even the wide range", [&] { to_double(pow(Wide(10), 5000)); },
        ErrorKind::overflow},
-      {"a product beyond the wide range",
-       [&] { to_double(Wide(std::numeric_limits<long double>::max()) * 2 / 4); },
+      {"a product beyond the wide range", [&] { to_double(Wide(Extended::largest()) * 2 / 4); },
        ErrorKind::overflow},
       {"a fault carries through what follows",
        [&] { to_double(sqrt((Wide(five) / zero) + 1) * 0); }, ErrorKind::division_by_zero},
@@ -112,6 +111,34 @@ TEST(CheckedArithmetic, PowersOfNegativeBasesWithWholeExponents) {
   EXPECT_EQ(to_double(sqrt(Wide(-0.0))), 0.0);
   // A zero base with a negative exponent divides by zero.
   EXPECT_EQ(fault_of([] { to_double(pow(Wide(0.0), -1)); })->kind, ErrorKind::division_by_zero);
+}
+
+TEST(CheckedArithmetic, DecadeFactorsAsStoredByTheDecibelConversions) {
+  // 10^(d/2) and 10^d stored as singles for every tens digit d, as the x87
+  // stores them: the half powers are roots, not correctly rounded powers, and
+  // must still land on the same singles.
+  struct Decade {
+    int digit;
+    float voltage;
+    float power;
+  };
+  const Decade decades[] = {
+      {0, 0x1p+0f, 0x1p+0f},
+      {1, 0x1.94c584p+1f, 0x1.4p+3f},
+      {2, 0x1.4p+3f, 0x1.9p+6f},
+      {3, 0x1.f9f6e4p+4f, 0x1.f4p+9f},
+      {4, 0x1.9p+6f, 0x1.388p+13f},
+      {5, 0x1.3c3a4ep+8f, 0x1.86ap+16f},
+      {6, 0x1.f4p+9f, 0x1.e848p+19f},
+      {7, 0x1.8b48e2p+11f, 0x1.312dp+23f},
+      {8, 0x1.388p+13f, 0x1.7d784p+26f},
+      {9, 0x1.ee1b1cp+14f, 0x1.dcd65p+29f},
+  };
+  for (const Decade& d : decades) {
+    const auto digit = static_cast<float>(d.digit);
+    EXPECT_EQ(to_single(pow(Wide(10), Wide(digit) / Wide(2))), d.voltage) << d.digit;
+    EXPECT_EQ(to_single(pow(Wide(10), Wide(digit))), d.power) << d.digit;
+  }
 }
 
 TEST(CheckedArithmetic, TheFaultNamesThePlaceOfTheStore) {

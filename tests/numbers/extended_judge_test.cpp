@@ -1,0 +1,155 @@
+// The portable extended arithmetic judged by the x87, bit for bit: every
+// operation on every pair of a table of hard operands, the powers the
+// decibel conversions take, and a random run. Skipped where `long double` is
+// not the 80-bit extended format.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "extended_judge/judge.h"
+#include "numbers/extended.h"
+
+namespace vx::judge {
+namespace {
+
+constexpr std::uint64_t top = std::uint64_t{1} << 63;
+
+Extended two_to(int power) {
+  return Extended::from_bits(static_cast<std::uint16_t>(16383 + power), top);
+}
+Extended whole(std::int32_t n) {
+  return Extended::from_integer(n);
+}
+Extended of(double d) {
+  return Extended::from_double(d);
+}
+
+// Ties at the 64th bit, far-apart operands of both signs, the ends of the
+// double, single and extended ranges, values that cancel exactly, zeros,
+// infinities, not-a-number, and the halves the 16-bit store rounds.
+std::vector<Extended> hard_operands() {
+  const double dmax = std::numeric_limits<double>::max();
+  const float fmax = std::numeric_limits<float>::max();
+  std::vector<Extended> values = {
+      Extended(),
+      whole(1),
+      whole(3),
+      whole(10),
+      whole(100000),
+      whole(65536),
+      whole(-4),
+      two_to(-1),
+      two_to(63),
+      Extended::from_bits(0x403E, top | 1),            // 2^63 + 1
+      Extended::from_bits(0x403E, ~std::uint64_t{0}),  // 2^64 - 1
+      Extended::from_bits(0x3FFE, ~std::uint64_t{0}),  // 1 - 2^-64
+      two_to(-64),
+      two_to(-65),
+      two_to(-65) + two_to(-128),
+      two_to(-66) + two_to(-127),
+      two_to(-200),
+      two_to(-2000),
+      whole(1) / whole(3),
+      of(2.5),
+      of(0.49999),
+      of(32767.5),
+      of(-32768.5),
+      of(32766.5),
+      of(-32767.5),
+      of(32767.4),
+      of(1e300),
+      of(1e-300),
+      of(dmax),
+      of(dmax) + two_to(1023 - 53),
+      of(std::numeric_limits<double>::min()),
+      of(std::numeric_limits<double>::denorm_min()),
+      two_to(-1075),
+      two_to(-1075) * whole(3),
+      two_to(-1075) + two_to(-1130),
+      Extended::from_single(fmax),
+      Extended::from_single(fmax) + two_to(127 - 24),
+      Extended::from_single(std::numeric_limits<float>::min()),
+      Extended::from_single(std::numeric_limits<float>::denorm_min()),
+      two_to(-150),
+      two_to(-126) - two_to(-151),
+      Extended::largest(),
+      two_to(16383),
+      two_to(-16382),
+      two_to(-16382) * whole(3),
+      Extended::from_bits(0, 1),
+      Extended::from_bits(0, 3),
+      Extended::from_bits(0, (top >> 1) | 1),
+      Extended::from_bits(0, top - 1),
+      Extended::infinity(),
+      Extended::default_nan(),
+  };
+  const std::size_t positive = values.size();
+  for (std::size_t i = 0; i < positive; ++i) values.push_back(-values[i]);
+  return values;
+}
+
+constexpr Kind every_kind[] = {Kind::add,         Kind::subtract,  Kind::multiply,   Kind::divide,
+                               Kind::square_root, Kind::floor,     Kind::square,     Kind::chain,
+                               Kind::to_double,   Kind::to_single, Kind::to_integer, Kind::widen};
+
+TEST(ExtendedJudgedByTheX87, EveryOperationOnEveryPairOfHardOperands) {
+  if (!judge_available) GTEST_SKIP() << "long double is not the 80-bit extended format here";
+  const std::vector<Extended> operands = hard_operands();
+  int mismatches = 0;
+  for (Kind kind : every_kind) {
+    for (Extended a : operands) {
+      for (Extended b : operands) {
+        if (agree_on(kind, a, b)) continue;
+        if (++mismatches <= 20) ADD_FAILURE() << describe(kind, a, b);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(ExtendedJudgedByTheX87, ThePowersOfTheDecibelConversionsAndTheCoilSquares) {
+  if (!judge_available) GTEST_SKIP() << "long double is not the 80-bit extended format here";
+  const Extended ten = whole(10);
+  for (int digit = 0; digit <= 9; ++digit) {
+    // The tens digit is a single, halved in the wide arithmetic.
+    const Extended d = Extended::from_single(static_cast<float>(digit));
+    const long double hd = hardware(d);
+    EXPECT_TRUE(
+        agree(pow(ten, d / whole(2)).to_single(), static_cast<float>(std::pow(10.0L, hd / 2.0L))))
+        << "10^(" << digit << "/2)";
+    EXPECT_TRUE(agree(pow(ten, d), std::pow(10.0L, hd))) << "10^" << digit;
+  }
+  // Whole powers of ten, exact on both sides while they fit 64 bits.
+  for (int k = 0; k <= 27; ++k) {
+    EXPECT_TRUE(agree(pow(ten, whole(k)), std::pow(10.0L, static_cast<long double>(k)))) << k;
+  }
+  // The coil's squares of a diameter over its unit divisor.
+  for (float diameter : {0.5f, 1.25f, 3.3f, -7.1f, 12.7f, 1e-3f}) {
+    for (float divisor : {1.0f, 2.54f, 25.4f}) {
+      const Extended q = Extended::from_single(diameter) / Extended::from_single(divisor);
+      EXPECT_TRUE(agree(pow(q, whole(2)), std::pow(hardware(q), 2.0L)))
+          << diameter << "/" << divisor;
+    }
+  }
+}
+
+TEST(ExtendedJudgedByTheX87, AMillionRandomOperations) {
+  if (!judge_available) GTEST_SKIP() << "long double is not the 80-bit extended format here";
+  Tally tally;
+  std::vector<std::string> shown;
+  run_random(20261224, 1'000'000, tally, [&](const std::string& what) {
+    if (shown.size() < 20) shown.push_back(what);
+  });
+  for (const std::string& what : shown) ADD_FAILURE() << what;
+  for (int k = 0; k < kind_count; ++k) {
+    EXPECT_EQ(tally.mismatched[k], 0u)
+        << kind_name(static_cast<Kind>(k)) << " of " << tally.compared[k];
+  }
+}
+
+}  // namespace
+}  // namespace vx::judge
