@@ -207,7 +207,6 @@ case $case_name in
     keys C-c
     wait_until "the break report" same_text 25
     shows "Hit any key to return to system" || fail "no final prompt"
-    sleep 0.5  # keys pressed in the short pause before the final wait are dropped
     keys x
     expect_status 0
     ;;
