@@ -23,6 +23,8 @@ export class PageRun {
   constructor(page) {
     this.page = page;
     this.errors = [];
+    this.requests = [];
+    page.on('request', (r) => this.requests.push(r.url()));
     page.on('pageerror', (e) => this.errors.push(e.message));
     page.on('console', (m) => {
       if (m.type() === 'error') this.errors.push(m.text());

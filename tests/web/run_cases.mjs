@@ -142,6 +142,22 @@ const browserCases = {
     return check(run, '');
   },
 
+  // Opened from disk, the page asks for its own files and nothing else, and
+  // says so in its policy.
+  async loads_only_its_own_files(run) {
+    const problems = [];
+    const folder = new URL('.', run.page.url()).href;
+    if (run.requests.length < 5) problems.push(`only ${run.requests.length} requests seen`);
+    for (const url of run.requests) {
+      if (!url.startsWith(folder)) problems.push(`asked for ${url.slice(0, 80)}`);
+    }
+    const policy = await run.page.evaluate(() =>
+      document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content || '');
+    if (!/default-src 'none'/.test(policy)) problems.push(`policy: ${policy}`);
+    problems.push(...await check(run, ''));
+    return problems;
+  },
+
   // Whatever the window's size, all 80 by 25 cells show, in their proportions.
   async resize_keeps_every_cell(run) {
     const problems = [];
