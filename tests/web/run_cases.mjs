@@ -142,6 +142,20 @@ const browserCases = {
     return check(run, '');
   },
 
+  // The on-screen keys type as the keyboard's do.
+  async on_screen_keys(run) {
+    await run.page.goto(run.page.url().replace(/\?.*$/, '?clock=manual&keys=touch'));
+    await run.page.waitForFunction(() => window.voltamperix !== undefined);
+    await run.settled();
+    if (await run.page.isHidden('#touch-keys')) return ['no on-screen keys with ?keys=touch'];
+    await run.play(parseKeyScript('k12'));
+    for (const key of ['Backspace', 'ArrowLeft', 'Insert', 'Delete', 'Enter']) {
+      await run.page.click(`#touch-keys button[data-key="${key}"]`);
+      await run.settled();
+    }
+    return check(run, 'k12<BS><Left><Ins><Del><Enter>');
+  },
+
   // Opened from disk, the page asks for its own files and nothing else, and
   // says so in its policy.
   async loads_only_its_own_files(run) {
