@@ -52,10 +52,15 @@
   });
   const screenElement = document.getElementById('screen');
   term.open(screenElement);
+  let canvasView = null;
   try {
     // Draws the box and block glyphs itself, so that lines join.
-    if (params.get('view') !== 'dom') term.loadAddon(new CanvasAddon.CanvasAddon());
+    if (params.get('view') !== 'dom') {
+      canvasView = new CanvasAddon.CanvasAddon();
+      term.loadAddon(canvasView);
+    }
   } catch (e) {
+    canvasView = null;
     console.warn('the canvas view is not available:', e);
   }
   performance.mark('vx-view-ready');
@@ -96,8 +101,38 @@
   let frameSince = null;
   let firstPending = true;
 
+  // The canvas view draws a glyph into its glyph cache the first time a cell
+  // needs it, in the middle of drawing the screen, and after the first each
+  // such glyph costs the browser a copy of the whole cache (about 0.8 ms
+  // here: 100 ms for the menu's first frame). Cached as soon as the cells
+  // are known and before the view draws, they cost a copy only once. This
+  // asks the view's own parts for each cell's glyph exactly as its drawing
+  // does (the view's version is pinned); where those parts are not found it
+  // does nothing, and the view draws every glyph itself as before.
+  function cacheGlyphs() {
+    const renderer = canvasView && canvasView._renderer;
+    const layer = renderer && renderer._renderLayers && renderer._renderLayers[0];
+    const atlas = layer && layer._charAtlas;
+    const colours = layer && layer._cellColorResolver;
+    if (!atlas || !colours || typeof atlas.getRasterizedGlyph !== 'function' ||
+        typeof colours.resolve !== 'function') return;
+    const buffer = term.buffer.active;
+    const cell = buffer.getNullCell();
+    for (let y = 0; y < ROWS; y++) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      if (!line) continue;
+      for (let x = 0; x < COLUMNS; x++) {
+        line.getCell(x, cell);
+        if (cell.getWidth() === 0 || cell.getChars().length > 1) continue;
+        colours.resolve(cell, x, buffer.viewportY + y, layer._deviceCellWidth);
+        atlas.getRasterizedGlyph(cell.getCode() || 32, colours.result.bg, colours.result.fg, colours.result.ext, true);
+      }
+    }
+  }
+
   function afterWrite() {
     if (pendingWrites > 0) return;
+    cacheGlyphs();
     if (keyTime !== null) {
       stats.parsed.push(performance.now() - keyTime);
       frameSince = keyTime;
