@@ -3,6 +3,8 @@
 // CPU time of the page left idle. Not a test: it prints figures to compare
 // with the goals (200 ms, one 16 ms frame, 500 KB, about 0). Usage:
 //   node bench/web_page.mjs --page build-web/index.html [--runs 10] [--keys 300]
+// VX_CHROMIUM_ARGS adds switches to the browser (for example
+// --disable-frame-rate-limit, to take its frame pacing out of the figures).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -34,19 +36,26 @@ function gzippedBytes(dir) {
   return { plain, gzipped };
 }
 
+// The page's marks on its way to the first frame, in the order they come.
+const PHASES = ['vx-page-script', 'vx-view-ready', 'vx-program-loaded', 'vx-first-write'];
+
 async function firstFrames(browser) {
   const times = [];
+  const phases = Object.fromEntries(PHASES.map((name) => [name, []]));
   for (let i = 0; i < RUNS; i++) {
     // The page's own clock, as a user opens it.
     const run = await PageRun.open(browser, PAGE, { query: '' });
     await run.page.waitForFunction(() => voltamperix.test.stats.firstFrame !== null);
     const t = await run.page.evaluate(() => voltamperix.test.stats.firstFrame);
+    const marks = await run.page.evaluate(() =>
+      Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
+    for (const name of PHASES) if (marks[name] !== undefined) phases[name].push(marks[name]);
     const menu = (await run.screen()).rows.join('\n');
     if (!menu.includes('[ESC] Exit')) throw new Error('the first frame is not the full menu');
     times.push(t);
     await run.close();
   }
-  return times;
+  return { times, phases };
 }
 
 async function keyLatencies(browser) {
@@ -58,6 +67,12 @@ async function keyLatencies(browser) {
   await run.page.evaluate(() => {
     voltamperix.test.stats.latencies.length = 0;
     voltamperix.test.stats.parsed.length = 0;
+    // The browser's own next frame after each key event, asked for before
+    // the page sees the key: the least any page could take to draw it.
+    window.vxBenchFrames = [];
+    window.addEventListener('keydown', (e) => {
+      requestAnimationFrame(() => vxBenchFrames.push(performance.now() - e.timeStamp));
+    }, true);
   });
   for (let i = 0; i < KEYS; i++) {
     // A digit typed, then taken back: the entry never fills up.
@@ -66,8 +81,9 @@ async function keyLatencies(browser) {
     await nextFrame();
   }
   const { latencies, parsed } = await run.stats();
+  const frames = await run.page.evaluate(() => vxBenchFrames);
   await run.close();
-  return { latencies, parsed };
+  return { latencies, parsed, frames };
 }
 
 async function idleCpu(browser, keys) {
@@ -94,11 +110,14 @@ const browser = await launch();
 try {
   const size = gzippedBytes(path.dirname(PAGE));
   console.log(`page files: ${size.plain} bytes, ${size.gzipped} bytes gzipped (${(size.gzipped / 1024).toFixed(1)} KiB; goal under 500 KB)`);
-  const first = await firstFrames(browser);
+  const { times: first, phases } = await firstFrames(browser);
   console.log(`first full menu frame after opening: median ${ms(quantile(first, 0.5))}, slowest ${ms(Math.max(...first))} of ${RUNS} (goal under 200 ms)`);
-  const { latencies, parsed } = await keyLatencies(browser);
+  console.log(`  on the way (medians): ${PHASES.filter((name) => phases[name].length)
+    .map((name) => `${name} ${ms(quantile(phases[name], 0.5))}`).join(', ')}`);
+  const { latencies, parsed, frames } = await keyLatencies(browser);
   console.log(`key event to the screen drawn: median ${ms(quantile(latencies, 0.5))}, 99th percentile ${ms(quantile(latencies, 0.99))} over ${latencies.length} keys (goal within a 16 ms frame)`);
   console.log(`key event to the view's cells updated: median ${ms(quantile(parsed, 0.5))}, 99th percentile ${ms(quantile(parsed, 0.99))}`);
+  console.log(`key event to the browser's next frame, the page aside: median ${ms(quantile(frames, 0.5))}, 99th percentile ${ms(quantile(frames, 0.99))}`);
   const menu = await idleCpu(browser, []);
   const prompt = await idleCpu(browser, ['k']);
   console.log(`main-thread time idle for ${IDLE_SECONDS} s: at the menu ${ms(menu)}, at a prompt (cursor blinking) ${ms(prompt)} (goal about 0)`);

@@ -7,7 +7,9 @@ import { chromium } from 'playwright-core';
 
 export const CHROMIUM = process.env.VX_CHROMIUM || '/usr/bin/chromium';
 const ARGS = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
+  '--disable-component-update', '--disable-sync',
+  // More switches, to see how the browser's own frame pacing weighs in.
+  ...(process.env.VX_CHROMIUM_ARGS || '').split(' ').filter(Boolean)];
 // Longer than anything the program does between two waits.
 const SETTLE_MS = Number(process.env.VX_SETTLE_MS || 10000);
 
