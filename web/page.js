@@ -75,6 +75,7 @@
     firstFrame: null,       // ms after the page's start: the first frame drawn
     latencies: [],          // key event to its frame drawn, ms
     parsed: [],             // key event to its frame in the view's cells, ms
+    glyphsAhead: false,     // whether frames' glyphs are cached before drawing
   };
   window.addEventListener('error', (e) => stats.errors.push(String(e.message || e)));
   window.addEventListener('unhandledrejection', (e) => stats.errors.push(String(e.reason)));
@@ -109,13 +110,17 @@
   // asks the view's own parts for each cell's glyph exactly as its drawing
   // does (the view's version is pinned); where those parts are not found it
   // does nothing, and the view draws every glyph itself as before.
+  // ?glyphs=late leaves every glyph to the view's drawing, to compare with.
+  const glyphsAhead = params.get('glyphs') !== 'late';
   function cacheGlyphs() {
+    if (!glyphsAhead) return;
     const renderer = canvasView && canvasView._renderer;
     const layer = renderer && renderer._renderLayers && renderer._renderLayers[0];
     const atlas = layer && layer._charAtlas;
     const colours = layer && layer._cellColorResolver;
     if (!atlas || !colours || typeof atlas.getRasterizedGlyph !== 'function' ||
         typeof colours.resolve !== 'function') return;
+    stats.glyphsAhead = true;
     const buffer = term.buffer.active;
     const cell = buffer.getNullCell();
     for (let y = 0; y < ROWS; y++) {
