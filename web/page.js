@@ -88,7 +88,13 @@
 
   let written = false;
   function write(bytes) {
-    if (!written) performance.mark('vx-first-write');
+    if (!written) {
+      performance.mark('vx-first-write');
+      // The view takes the first frame at once, as it does a key's, rather
+      // than at its next turn: behind the page's other tasks that is some
+      // 20 ms later.
+      term.input('', true);
+    }
     written = true;
     pendingWrites++;
     term.write(bytes, () => {
