@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build configure run test test-sanitize clean install
+.PHONY: all build configure run test test-sanitize clean install deb
 
 all: build
 
@@ -74,6 +74,15 @@ fuzz:
 	  $$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $$dict $$flags $(FUZZ_FLAGS) \
 	    $(FUZZ_DIR)/corpus/$$name $$seeds; \
 	done
+
+# The Debian package, built with the hardening flags in its own folder:
+# $(DEB_DIR)/voltamperix_<version>_<arch>.deb.
+DEB_DIR ?= build-deb
+
+deb:
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_HARDEN=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
+	cmake --build $(DEB_DIR) -j $(JOBS) --target voltamperix package_docs
+	cd $(DEB_DIR) && cpack -G DEB
 
 # The whole suite on 64-bit ARM: cross-built with g++-aarch64-linux-gnu in its
 # own folder, without the terminal device, GoogleTest built from Debian's

@@ -40,6 +40,10 @@ Extended operand(const std::uint8_t* bytes, unsigned origin) {
   }
 }
 
+bool judged(Kind kind, Extended a, Extended b) {
+  return kind != Kind::power || (well_formed(a) && well_formed(b));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
@@ -54,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   const auto kind = static_cast<Kind>(data[0] % kind_count);
   const unsigned origin = (data[0] / kind_count) % 4;
   const Extended a = operand(data + 1, origin), b = operand(data + 11, origin);
-  if (!agree_on(kind, a, b)) {
+  if (judged(kind, a, b) && !agree_on(kind, a, b)) {
     std::fprintf(stderr, "mismatch: %s\n", describe(kind, a, b).c_str());
     std::abort();
   }
@@ -65,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   for (std::size_t at = 21; at + 11 <= size; at += 11) {
     const auto next_kind = static_cast<Kind>(data[at] % kind_count);
     const Extended c = operand(data + at + 1, 0);
-    if (!agree_on(next_kind, so_far, c)) {
+    if (judged(next_kind, so_far, c) && !agree_on(next_kind, so_far, c)) {
       std::fprintf(stderr, "mismatch: %s\n", describe(next_kind, so_far, c).c_str());
       std::abort();
     }

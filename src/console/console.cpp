@@ -239,9 +239,14 @@ void Console::discard_keys() {
   queue_.clear();
 }
 
-void Console::wait_for_press() {
+void Console::wait_for_key_to_read() {
   present();
-  device_.wait_press(std::nullopt);
+  // A modifier pressed alone leaves nothing to read, and an extended key that
+  // every read skips is as good as nothing: neither ends this wait.
+  for (;;) {
+    const auto press = device_.wait_press(std::nullopt);
+    if (press && press->entry && !is_skipped(*press->entry)) return;
+  }
 }
 
 void Console::pause(Ticks ticks) {
@@ -285,13 +290,15 @@ void Console::write_plain(TextView text) {
   }
 }
 
+CursorView Console::held_cursor() const {
+  if (plain_) return CursorView{plain_->row, plain_->column, CursorShape::hidden};
+  return CursorView{row_, column_, cursor_shape_};
+}
+
 void Console::present() {
-  if (plain_) {
-    device_.show(plain_->cells, CursorView{plain_->row, std::min(plain_->column, screen_columns),
-                                           CursorShape::hidden});
-    return;
-  }
-  device_.show(cells_, CursorView{row_, std::min(column_, screen_columns), cursor_shape_});
+  CursorView cursor = held_cursor();
+  cursor.column = std::min(cursor.column, screen_columns);
+  device_.show(plain_ ? plain_->cells : cells_, cursor);
 }
 
 void Console::end_program() {

@@ -58,8 +58,9 @@ class Console {
   KeyEntry next_entry();
   // Drops every key queued or typed ahead.
   void discard_keys();
-  // Blocks until the next key press of any kind; nothing is queued.
-  void wait_for_press();
+  // Blocks until a key is pressed that a read would take (not Shift, Ctrl or
+  // Alt alone, not an extended key every read skips); nothing is queued.
+  void wait_for_key_to_read();
   // Lets time pass with the screen shown and the keyboard unread.
   void pause(Ticks ticks);
 
@@ -95,6 +96,10 @@ class Console {
   // from row 25; every other code is a glyph that keeps its cell's colours.
   void write_plain(TextView text);
 
+  // The cursor as the Console holds it, at column 81 while the wrap of a full
+  // row is pending (a display shows it in column 80); once plain output has
+  // begun, where that output stands.
+  CursorView held_cursor() const;
   // Puts the screen on the device: the cells as the Console holds them, or,
   // once plain output has begun, the display it has written.
   void present();

@@ -18,7 +18,7 @@ constexpr Ticks final_pause = 5;
   // gone, so any key pressed after it appears is the one that ends the wait.
   console.device().pause(final_pause);
   console.discard_keys();
-  console.wait_for_press();
+  console.wait_for_key_to_read();
   console.write_plain(plain_new_line);
   console.end_program();
 }

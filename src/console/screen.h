@@ -42,8 +42,9 @@ enum class CursorShape : std::uint8_t {
   lower_half,  // a line entry waits in insert mode
 };
 
-// Where the cursor shows and how. `column` is 1 to 80: a cursor standing
-// behind a full row (column 81) shows in column 80.
+// Where the cursor shows and how. A display gets `column` 1 to 80: a cursor
+// standing behind a full row (column 81, the wrap pending) shows in column 80.
+// The Console's own view of it (`Console::held_cursor`) keeps the 81.
 struct CursorView {
   int row = 1;
   int column = 1;

@@ -59,8 +59,11 @@ std::string replay_report(const ReplayRun& run, ReplayReportOptions options) {
   const HeadlessDevice& d = *run.device;
   std::string out;
   for (int r = 1; r <= screen_rows; ++r) out += row_text(d.display(), r) + "\n";
-  out += "cursor: row " + std::to_string(d.cursor().row) + ", column " +
-         std::to_string(d.cursor().column) + ", " + shape_name(d.cursor().shape) + "\n";
+  // Where the Console's cursor stands, column 81 included; the shape is the
+  // display's, which shows the cursor again once the program has ended.
+  const CursorView held = run.console->held_cursor();
+  out += "cursor: row " + std::to_string(held.row) + ", column " + std::to_string(held.column) +
+         ", " + shape_name(d.cursor().shape) + "\n";
   out += "bells: " + std::to_string(d.bells()) + "\n";
   if (run.end) {
     out += std::string("program: ended ") + ending_name(run.end->ending) + ", exit status " +

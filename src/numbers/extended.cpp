@@ -12,10 +12,11 @@ using std::uint64_t;
 
 constexpr uint64_t top_bit = uint64_t{1} << 63;
 
+// Of nonzero values only.
 int leading_zeros(uint64_t x) {
   return __builtin_clzll(x);
-}  // x != 0
-int leading_zeros(u128 x) {  // x != 0
+}
+int leading_zeros(u128 x) {
   const uint64_t high = static_cast<uint64_t>(x >> 64);
   return high != 0 ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<uint64_t>(x));
 }
@@ -61,8 +62,8 @@ constexpr Format single_format{24, -126, 127};
 constexpr Format unbounded_format{64, -(int64_t{1} << 40), int64_t{1} << 40};
 
 // A value rounded to a format: count * 2^ulp_exponent, the count below
-// 2^precision (or exactly 2^(precision - 1) and above for normal values);
-// infinite where it overflowed.
+// 2^precision, and at least 2^(precision - 1) unless the value is subnormal
+// or zero; infinite where it overflowed.
 struct Rounded {
   bool negative;
   bool infinite;
@@ -76,7 +77,6 @@ Rounded round_to(const Exact& x, Format f) {
   const int64_t kept =
       x.exponent >= f.min_exponent ? f.precision : f.precision - (f.min_exponent - x.exponent);
   Rounded r{x.negative, false, 0, x.exponent - kept + 1};
-  if (kept < f.precision) r.ulp_exponent = f.min_exponent - f.precision + 1;
   u128 count = 0;
   bool up = false;
   if (kept >= 1) {
@@ -215,19 +215,22 @@ Exact quotient(Finite a, Finite b) {
   // remainder as the sticky bit.
   const u128 numerator = static_cast<u128>(a.significand) << 63;
   const u128 high = numerator / b.significand;
-  const u128 remainder = numerator % b.significand;
+  const u128 remainder = numerator - high * b.significand;
   const u128 low_numerator = remainder << 64;
   const u128 low = low_numerator / b.significand;
-  const bool lost = low_numerator % b.significand != 0;
+  const bool lost = low_numerator != low * b.significand;
   const u128 q = (high << 64) | low | (lost ? 1 : 0);
   const int shift = leading_zeros(q);
   return {a.negative != b.negative, a.exponent - b.exponent - shift, q << shift};
 }
 
-// The largest r with r^2 <= n.
+// The largest r with r^2 <= n, for n in [2^126, 2^128).
 uint64_t integer_root(u128 n) {
-  // Newton's iteration from above decreases to the root.
-  u128 x = ~uint64_t{0};
+  // Newton's iteration from above decreases to the root. It starts on the
+  // line sqrt(t) <= 2t/3 + 3/8 (t = n / 2^128), at most 8% high, and so
+  // needs few steps; the 2 covers the truncations.
+  const auto high = static_cast<uint64_t>(n >> 64);
+  u128 x = u128{high / 3} * 2 + (u128{3} << 61) + 2;
   for (;;) {
     const u128 next = (x + n / x) >> 1;
     if (next >= x) return static_cast<uint64_t>(x);
@@ -501,6 +504,12 @@ Extended floor(Extended x) {
 // step is rounded at 64 bits, so the result may be some tens of ulps off.
 Extended pow(Extended base, Extended exponent) {
   const Extended unity = Extended::from_integer(1);
+  // A signalling not-a-number (the quiet bit clear) is no value at all, not
+  // even where any value would do.
+  const auto signalling = [](Extended x) {
+    return x.is_nan() && (x.significand() & (uint64_t{1} << 62)) == 0;
+  };
+  if (signalling(base) || signalling(exponent)) return Extended::default_nan();
   if (exponent.is_zero()) return unity;
   if (base == unity) return unity;
   if (base.is_nan() || exponent.is_nan()) return Extended::default_nan();
@@ -545,26 +554,31 @@ Extended pow(Extended base, Extended exponent) {
                     (twice.exponent >= 0 && (twice.significand << (twice.exponent + 1)) == 0);
   if (half) return round_extended(root(round_unbounded(signed_whole_power(b, twice))));
 
-  // Any other exponent: the whole part and the digits of the fraction.
+  // Any other exponent: the whole part and the digits of the fraction, with
+  // no limit on the exponent until the end, so a power beyond the range
+  // whose reciprocal is within it still comes out.
   e.negative = false;
-  Extended result = unity;
+  Finite result = one();
   if (e.exponent >= 0) {
     Finite whole_part = e;
     whole_part.significand &= ~((uint64_t{1} << (63 - e.exponent)) - 1);
-    result = round_extended(whole_power(b, whole_part));
+    result = round_unbounded(whole_power(b, whole_part));
   }
   // Digits of the fraction below 2^-90 move no power of a finite base by as
   // much as an ulp.
-  Extended factor = base;
+  Finite factor = b;
   for (int digit = 1; digit <= 90; ++digit) {
-    factor = sqrt(factor);
+    factor = round_unbounded(root(factor));
     // The fraction digit of weight 2^-digit sits at significand bit
     // 63 - digit - exponent.
     const int64_t bit = 63 - digit - e.exponent;
     if (bit < 0) break;
-    if (bit <= 63 && ((e.significand >> bit) & 1) != 0) result = result * factor;
+    if (bit <= 63 && ((e.significand >> bit) & 1) != 0) {
+      result = round_unbounded(product(result, factor));
+    }
   }
-  return negative_exponent ? unity / result : result;
+  if (negative_exponent) return round_extended(quotient(one(), result));
+  return round_extended(exact(result));
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #include "terminal/input_decoder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -19,7 +20,7 @@ constexpr int ctrl = 4;
 int modifiers_of(int parameter) {
   if (parameter < 2) return 0;
   const int bits = parameter - 1;
-  return (bits & 7) | ((bits & 8) ? alt : 0);
+  return (bits & 7) | ((bits & (8 | 32)) ? alt : 0);
 }
 
 DecodedKey ordinary(int code) {
@@ -214,17 +215,24 @@ enum class Status : std::uint8_t { complete, incomplete };
 struct Step {
   Status status = Status::complete;
   std::size_t length = 0;
-  std::optional<DecodedKey> key;  // none: the bytes are dropped
+  std::vector<DecodedKey> keys;  // none: the bytes are dropped
+  std::optional<TerminalReply> reply;
 };
 
 Step incomplete() {
-  return {Status::incomplete, 0, std::nullopt};
+  return {Status::incomplete, 0, {}, std::nullopt};
 }
 Step dropped(std::size_t length) {
-  return {Status::complete, length, std::nullopt};
+  return {Status::complete, length, {}, std::nullopt};
 }
 Step done(std::size_t length, DecodedKey key) {
-  return {Status::complete, length, key};
+  return {Status::complete, length, {key}, std::nullopt};
+}
+Step done(std::size_t length, std::vector<DecodedKey> keys) {
+  return {Status::complete, length, std::move(keys), std::nullopt};
+}
+Step replied(std::size_t length, TerminalReply reply) {
+  return {Status::complete, length, {}, reply};
 }
 
 // One character at `at`: ASCII or a UTF-8 sequence.
@@ -244,29 +252,44 @@ Step character_at(std::string_view s, std::size_t at, bool forced, int mods) {
   return done(need, mods & alt ? nothing_typed() : character_key(c, mods));
 }
 
+// The parameters of a control sequence: fields split by ';', each of values
+// split by ':' (a key report carries its alternate keys, its event and its
+// text that way).
 struct Parameters {
-  int values[4] = {0, 0, 0, 0};
+  static constexpr std::size_t max_fields = 4;
+  static constexpr std::size_t max_values = 16;
+  int values[max_fields][max_values] = {};  // 0: absent
+  std::size_t counts[max_fields] = {};
   std::size_t count = 0;
 
-  int at(std::size_t i, int absent) const {
-    return i < count && values[i] > 0 ? values[i] : absent;
+  int at(std::size_t field, std::size_t value, int absent) const {
+    if (field >= count || value >= counts[field]) return absent;
+    const int v = values[field][value];
+    return v > 0 ? v : absent;
   }
+  int at(std::size_t field, int absent) const { return at(field, 0, absent); }
 };
 
 Parameters parameters_of(std::string_view digits) {
   Parameters p;
-  bool in_sub = false;
-  p.count = digits.empty() ? 0 : 1;
+  if (digits.empty()) return p;
+  p.count = 1;
+  p.counts[0] = 1;
   for (char ch : digits) {
     if (ch == ';') {
-      in_sub = false;
-      if (p.count < 4) ++p.count;
+      if (p.count == Parameters::max_fields) break;
+      p.counts[p.count++] = 1;
       continue;
     }
-    if (ch == ':') in_sub = true;  // sub-parameters carry nothing a key needs
-    if (in_sub || ch < '0' || ch > '9' || p.count > 4) continue;
-    int& v = p.values[p.count - 1];
-    if (v < 100000) v = v * 10 + (ch - '0');
+    std::size_t& n = p.counts[p.count - 1];
+    if (ch == ':') {
+      if (n == Parameters::max_values) break;
+      ++n;
+      continue;
+    }
+    if (ch < '0' || ch > '9') continue;
+    int& v = p.values[p.count - 1][n - 1];
+    if (v < 10'000'000) v = v * 10 + (ch - '0');
   }
   return p;
 }
@@ -345,8 +368,173 @@ std::optional<DecodedKey> letter_final_key(char f, int mods) {
   }
 }
 
+// --- Keys reported by their number -----------------------------------------
+//
+// A terminal asked to report every key as an escape code sends
+// ESC [ key:shifted:base ; modifiers:event ; text u, the key being its
+// character without Shift (or a number of the private-use area for the keys
+// that have none), the text the characters it types. The cursor, editing and
+// function keys keep their usual forms, with the event behind the modifiers.
+
+namespace key_number {
+constexpr int caps_lock = 57358;
+constexpr int scroll_lock = 57359;
+constexpr int num_lock = 57360;
+constexpr int print_screen = 57361;
+constexpr int pause = 57362;
+constexpr int menu = 57363;
+constexpr int kp_0 = 57399;  // to kp_9, 57408
+constexpr int kp_decimal = 57409;
+constexpr int kp_divide = 57410;
+constexpr int kp_multiply = 57411;
+constexpr int kp_subtract = 57412;
+constexpr int kp_add = 57413;
+constexpr int kp_enter = 57414;
+constexpr int kp_equal = 57415;
+constexpr int kp_separator = 57416;
+constexpr int kp_left = 57417;     // then right, up, down, page up, page down,
+constexpr int kp_begin = 57427;    // home, end, insert, delete and begin
+constexpr int left_shift = 57441;  // the modifier keys, left and right, up to
+constexpr int left_alt = 57443;
+constexpr int left_meta = 57446;
+constexpr int right_alt = 57449;
+constexpr int right_meta = 57452;
+constexpr int last_modifier = 57454;  // the third and fifth level shifts
+constexpr int private_first = 0xE000;
+constexpr int private_last = 0xF8FF;
+}  // namespace key_number
+
+constexpr int repeat_event = 2;
+constexpr int release_event = 3;
+
+// The digit a keypad key stands for when Alt types a code with it: its digit
+// with Num Lock on and off alike, as the PC takes it.
+std::optional<int> keypad_digit(int key) {
+  using namespace key_number;
+  if (key >= kp_0 && key <= kp_0 + 9) return key - kp_0;
+  //                        left right up down pgup pgdn home end ins del begin
+  static constexpr int digits[] = {4, 6, 8, 2, 9, 3, 7, 1, 0, -1, 5};
+  if (key >= kp_left && key <= kp_begin && digits[key - kp_left] >= 0) return digits[key - kp_left];
+  return std::nullopt;
+}
+
+// The keypad, Num Lock on (digits and the decimal point) or off (cursor and
+// editing keys); its operator keys with Alt have scan codes of their own.
+DecodedKey keypad_key(int key, int mods) {
+  using namespace key_number;
+  if (key >= kp_0 && key <= kp_0 + 9)
+    return character_key(static_cast<char32_t>('0' + key - kp_0), mods);
+  if (key >= kp_left && key <= kp_begin) {
+    static constexpr Named named[] = {Named::left,    Named::right,     Named::up,   Named::down,
+                                      Named::page_up, Named::page_down, Named::home, Named::end,
+                                      Named::ins,     Named::del,       Named::begin};
+    return named_key(named[key - kp_left], mods);
+  }
+  const bool a = mods & alt;
+  switch (key) {
+    case kp_divide:
+      return a ? extended(164) : character_key('/', mods);
+    case kp_multiply:
+      return a ? extended(55) : character_key('*', mods);
+    case kp_subtract:
+      return a ? extended(74) : character_key('-', mods);
+    case kp_add:
+      return a ? extended(78) : character_key('+', mods);
+    case kp_enter:
+      return a ? extended(166) : character_key(13, mods);
+    case kp_decimal:
+      return character_key('.', mods);
+    case kp_equal:
+      return character_key('=', mods);
+    case kp_separator:
+      return character_key(',', mods);
+    default:
+      return nothing_typed();
+  }
+}
+
+DecodedKey typed_character(int c) {
+  if (auto code = cp437_input_code_of(static_cast<char32_t>(c))) return ordinary(*code);
+  return refused();
+}
+
+// A key reported by its number. `keypad_code` is what Alt with the keypad's
+// digits has typed so far: the code is entered when Alt is let go.
+std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
+                                     std::optional<int>& keypad_code) {
+  using namespace key_number;
+  const int key = p.at(0, 0, 0);
+  const int shifted = p.at(0, 1, 0);
+  const int base = p.at(0, 2, 0);
+  const int event = p.at(1, 1, 1);
+  const bool alt_key = key == left_alt || key == right_alt || key == left_meta || key == right_meta;
+  if (event == release_event) {
+    if (!alt_key || !keypad_code) return {};
+    const int code = *keypad_code;
+    keypad_code.reset();
+    if (code == 0) return {};
+    return {ordinary(code)};
+  }
+  if (event != repeat_event && event != 1) return {};
+  // Shift, Ctrl, Alt, the other modifiers and the locks pressed alone:
+  // presses that enter nothing, which leave a code being typed with Alt as it
+  // is.
+  if (key >= left_shift && key <= last_modifier) return {nothing_typed()};
+  if (key == caps_lock || key == scroll_lock || key == num_lock) return {nothing_typed()};
+
+  const bool a = mods & alt;
+  const bool k = mods & ctrl;
+  if (auto digit = keypad_digit(key); digit && a && !k) {
+    keypad_code = (keypad_code.value_or(0) * 10 + *digit) % 256;
+    return {nothing_typed()};
+  }
+  keypad_code.reset();
+
+  switch (key) {
+    case 0:
+      return {};
+    case menu:
+      return {nothing_typed()};
+    case print_screen:
+      return {k ? extended(scan::ctrl_print_screen) : nothing_typed()};
+    case pause:  // Ctrl+Pause is the PC's Ctrl+Break
+      return {k ? DecodedKey{KeyPress::of(KeyEntry::break_entry())} : nothing_typed()};
+    case 27:
+    case 13:
+    case 9:
+    case 8:
+    case backspace_key:
+      return {character_key(static_cast<char32_t>(key), mods)};
+    default:
+      break;
+  }
+  const bool with_text = p.at(2, 0, 0) > 0;
+  if (key >= kp_0 && key <= kp_begin) {
+    if (!with_text || a || k) return {keypad_key(key, mods)};
+  } else if (key >= private_first && key <= private_last && !with_text) {
+    return {nothing_typed()};  // media keys, F13 and up: keys the PC lacks
+  }
+
+  // The text is what the layout types; Ctrl and Alt go by the key instead,
+  // unless they type a character of its own (the third level of European
+  // layouts, reported by some terminals as Ctrl+Alt).
+  const bool third_level = a && k && with_text && p.at(2, 0, 0) != key && p.at(2, 0, 0) != shifted;
+  if (with_text && (!(a || k) || third_level)) {
+    std::vector<DecodedKey> out;
+    for (std::size_t i = 0; i < p.counts[2]; ++i)
+      if (const int c = p.at(2, i, 0); c > 0) out.push_back(typed_character(c));
+    return out;
+  }
+  int c = key;
+  if (!(a || k) && (mods & shift) && shifted > 0) c = shifted;
+  // Ctrl and Alt with the letters of another alphabet: the key of the same
+  // place on the PC's own layout.
+  if ((a || k) && key >= 0x80 && base > 0) c = base;
+  return {character_key(static_cast<char32_t>(c), mods)};
+}
+
 // ESC [ ...: a control sequence.
-Step control_sequence(std::string_view s, bool forced, int mods) {
+Step control_sequence(std::string_view s, bool forced, int mods, std::optional<int>& keypad_code) {
   if (s.size() == 2) return forced ? done(2, character_key('[', mods | alt)) : incomplete();
   if (s[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
     if (s.size() == 3) return forced ? dropped(3) : incomplete();
@@ -365,10 +553,22 @@ Step control_sequence(std::string_view s, bool forced, int mods) {
     return i == 2 ? done(2, character_key('[', mods | alt)) : dropped(i);
   }
   const std::size_t length = i + 1;
-  if (private_marker || parameters_end != i) return dropped(length);
+  if (private_marker) {
+    // The answers to the questions asked at the start.
+    if (s[2] == '?' && parameters_end == i) {
+      const Parameters p = parameters_of(s.substr(3, parameters_end - 3));
+      if (f == 'u') return replied(length, {TerminalReply::Kind::keyboard_flags, p.at(0, 0)});
+      if (f == 'c') return replied(length, {TerminalReply::Kind::device_attributes, p.at(0, 0)});
+    }
+    return dropped(length);
+  }
+  if (parameters_end != i) return dropped(length);
 
   const Parameters p = parameters_of(s.substr(2, parameters_end - 2));
   const int m = mods | modifiers_of(p.at(1, 1));
+  if (f == 'u') return done(length, numbered_key(p, m, keypad_code));
+  if (p.at(1, 1, 1) == release_event) return dropped(length);
+  keypad_code.reset();
   std::optional<DecodedKey> key;
   switch (f) {
     case '~':
@@ -399,9 +599,6 @@ Step control_sequence(std::string_view s, bool forced, int mods) {
       break;
     case 'd':
       key = named_key(Named::left, mods | shift);
-      break;
-    case 'u':
-      if (p.at(0, 0) > 0) key = character_key(static_cast<char32_t>(p.at(0, 0)), m);
       break;
     default:
       key = letter_final_key(f, m);
@@ -438,7 +635,8 @@ Step single_shift(std::string_view s, bool forced, int mods) {
 }
 
 // ESC followed by what an escape can begin: a sequence, or Alt with a key.
-Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& known) {
+Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& known,
+               std::optional<int>& keypad_code) {
   std::size_t best = 0;
   const KeySequence* match = nullptr;
   bool longer_possible = false;
@@ -457,16 +655,16 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
   if (s.size() == 1) return forced ? done(1, ordinary(27)) : incomplete();
   switch (s[1]) {
     case '[':
-      return control_sequence(s, forced, 0);
+      return control_sequence(s, forced, 0, keypad_code);
     case 'O':
       return single_shift(s, forced, 0);
     case esc: {
       // Alt with a key that itself begins with ESC, or Alt+Esc.
       if (s.size() == 2) return forced ? done(2, extended(scan::alt_escape)) : incomplete();
       const std::string_view inner = s.substr(1);
-      Step step = s[2] == '['   ? control_sequence(inner, forced, alt)
+      Step step = s[2] == '['   ? control_sequence(inner, forced, alt, keypad_code)
                   : s[2] == 'O' ? single_shift(inner, forced, alt)
-                                : Step{Status::complete, 1, extended(scan::alt_escape)};
+                                : done(1, extended(scan::alt_escape));
       if (step.status == Status::complete) ++step.length;
       return step;
     }
@@ -488,9 +686,11 @@ InputDecoder::InputDecoder(std::vector<KeySequence> known) : known_(std::move(kn
 void InputDecoder::decode(std::vector<DecodedKey>& out, bool forced) {
   while (!held_.empty()) {
     const std::string_view s = held_;
-    const Step step = s[0] == esc ? escape_at(s, forced, known_) : character_at(s, 0, forced, 0);
+    const Step step =
+        s[0] == esc ? escape_at(s, forced, known_, keypad_code_) : character_at(s, 0, forced, 0);
     if (step.status == Status::incomplete) break;
-    if (step.key) out.push_back(*step.key);
+    out.insert(out.end(), step.keys.begin(), step.keys.end());
+    if (step.reply) replies_.push_back(*step.reply);
     held_.erase(0, std::max<std::size_t>(step.length, 1));
   }
 }
@@ -504,6 +704,10 @@ std::vector<DecodedKey> InputDecoder::feed(std::string_view bytes, Micros now) {
   if (!bytes.empty()) last_byte_ = now;
   decode(out, false);
   return out;
+}
+
+std::vector<TerminalReply> InputDecoder::take_replies() {
+  return std::exchange(replies_, {});
 }
 
 std::optional<Micros> InputDecoder::deadline() const {

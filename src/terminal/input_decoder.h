@@ -25,6 +25,19 @@ struct DecodedKey {
   }
 };
 
+// What a terminal says of itself in answer to a question, taken out of the
+// key stream.
+struct TerminalReply {
+  enum class Kind : std::uint8_t {
+    keyboard_flags,     // the key reporting it has been asked for: `value`
+    device_attributes,  // the answer every terminal gives
+  };
+  Kind kind = Kind::device_attributes;
+  int value = 0;
+
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
+
 // A byte string a terminal sends for a key, from its terminfo entry.
 struct KeySequence {
   std::string bytes;
@@ -36,8 +49,11 @@ struct KeySequence {
 // with their scan codes. A pure function of the bytes and the times they
 // arrived: an ESC that nothing follows within `escape_timeout` is the Esc key.
 //
-// Ctrl+Alt+C (ESC followed by code 3) stands for Ctrl+Break, which terminals
-// do not have.
+// Ctrl+Alt+C (ESC followed by code 3) stands for Ctrl+Break, which most
+// terminals cannot send. A terminal that reports every key as an escape code
+// (see keyboard_protocol.h) also tells of Shift, Ctrl and Alt pressed alone,
+// of releases, of Ctrl+Pause and of the keypad, so that Alt with keypad digits
+// types the code they make, as on the PC.
 class InputDecoder {
  public:
   static constexpr Micros escape_timeout = 50'000;
@@ -56,12 +72,19 @@ class InputDecoder {
   // Takes the held-back bytes as keys once their deadline has come.
   std::vector<DecodedKey> expire(Micros now);
 
+  // The terminal's answers met in the bytes so far, oldest first; each is
+  // handed out once.
+  std::vector<TerminalReply> take_replies();
+
  private:
   void decode(std::vector<DecodedKey>& out, bool forced);
 
   std::vector<KeySequence> known_;
   std::string held_;
   Micros last_byte_ = 0;
+  std::vector<TerminalReply> replies_;
+  // The code typed so far with Alt held and the keypad's digits.
+  std::optional<int> keypad_code_;
 };
 
 }  // namespace vx

@@ -2,14 +2,13 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "menu/command_line.h"
 #include "menu/program.h"
 #include "terminal/terminal_device.h"
 
-int main(int argc, char**) {
-  if (argc > 1) {
-    std::fputs("voltamperix: takes no arguments\n", stderr);
-    return 1;
-  }
+int main(int argc, char** argv) {
+  // Before anything touches the terminal: --help and --version work without one.
+  if (auto status = vx::answer_command_line(argc, argv, stdout, stderr)) return *status;
   std::setlocale(LC_ALL, "");
   if (auto problem = vx::terminal_problem()) {
     std::fprintf(stderr, "voltamperix: %s\n", problem->c_str());

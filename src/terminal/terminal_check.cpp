@@ -1,4 +1,3 @@
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -20,10 +19,6 @@ namespace vx {
 std::optional<std::string> terminal_problem() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     return std::string("standard input and output must be a terminal");
-  const char* codeset = ::nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0)
-    return std::string("needs a UTF-8 locale (the character set is ") +
-           (codeset ? codeset : "unknown") + ")";
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') return std::string("TERM is not set");
   int error = 0;

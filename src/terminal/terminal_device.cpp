@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/pc_timer.h"
+#include "terminal/keyboard_protocol.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -48,6 +49,7 @@ struct Hold {
   char shape_reset[64] = {};  // the cursor's own shape, once it has been changed
   std::size_t shape_reset_length = 0;
   std::atomic<bool> shape_changed{false};
+  std::atomic<bool> keyboard_pushed{false};  // the terminal reports every key
   std::atomic<int> mode{not_taken};
   int wake[2] = {-1, -1};
 };
@@ -66,7 +68,55 @@ void write_all(int fd, const char* bytes, std::size_t length) {
   }
 }
 
+// Key events the terminal sent before it took the pop (the release of the
+// key that ended the program, above all) would reach the shell as escape
+// codes. The terminal answers a device attributes request in order, after
+// the pop: everything before that answer is still the program's. A terminal
+// that stays silent is given up on after a while.
+void drain_until_attributes_reply() {
+  constexpr long limit_ns = 500'000'000;
+  write_all(hold.out_fd, keyboard_protocol::attributes_request.data(),
+            keyboard_protocol::attributes_request.size());
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  enum { outside, escape, introducer, parameters } state = outside;  // ESC [ ? 6 4 ; 1 c
+  for (;;) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long elapsed =
+        (now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec);
+    if (elapsed >= limit_ns) return;
+    pollfd ready{hold.in_fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>((limit_ns - elapsed) / 1'000'000) + 1);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0 || (ready.revents & POLLIN) == 0) return;
+    char bytes[256];
+    const ssize_t n = ::read(hold.in_fd, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = bytes[i];
+      if (state == parameters && c == 'c') return;
+      if (state == parameters && ((c >= '0' && c <= '9') || c == ';')) continue;
+      if (state == escape && c == '[') {
+        state = introducer;
+      } else if (state == introducer && c == '?') {
+        state = parameters;
+      } else {
+        state = c == '\x1b' ? escape : outside;
+      }
+    }
+  }
+}
+
 void leave_terminal() {
+  if (hold.keyboard_pushed.load()) {
+    // CAN ends a sequence a signal may have cut; the flags were pushed on the
+    // program's screen, so they are popped before leaving it.
+    write_all(hold.out_fd, "\x18", 1);
+    write_all(hold.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
+    drain_until_attributes_reply();
+  }
   write_all(hold.out_fd, hold.leave, hold.leave_length);
   if (hold.shape_changed.load()) write_all(hold.out_fd, hold.shape_reset, hold.shape_reset_length);
   ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.original);
@@ -118,6 +168,8 @@ void on_suspend(int) {
   if (hold.mode.compare_exchange_strong(expected, taken)) {
     ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.program);
     write_all(hold.out_fd, hold.enter, hold.enter_length);
+    if (hold.keyboard_pushed.load())
+      write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
   }
   wake_with('R');
   errno = saved_errno;
@@ -250,6 +302,7 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
 
   blank_everything();
   decoder_ = InputDecoder(terminfo_keys());
+  take_character_set();
 
   const std::string term = termname() ? termname() : "";
   if (const char* ss = capability("Ss")) {
@@ -278,6 +331,7 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   append_capability(enter, "civis");
   store(hold.enter, sizeof hold.enter, hold.enter_length, enter);
   hold.mode.store(taken);
+  ask_for_whole_keyboard();
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -287,28 +341,27 @@ TerminalDevice::~TerminalDevice() {
   hold.wake[0] = hold.wake[1] = -1;
 }
 
+// In a locale other than UTF-8 the glyphs are drawn with what the locale and
+// the terminal have, and typed keys come in the locale's character set.
+void TerminalDevice::take_character_set() {
+  forms_ = terminal_glyph_forms();
+  glyph_bytes_ = terminal_glyph_bytes(forms_);
+  locale_input_ = LocaleInput(locale_is_utf8());
+}
+
 // --- Time -------------------------------------------------------------------
-
-namespace {
-
-// The PC timer: 1193182 Hz divided by 65536.
-constexpr long double tick_seconds = 65536.0L / 1193182.0L;
-
-}  // namespace
 
 Micros TerminalDevice::micros_now() const {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_).count();
 }
 
 Ticks TerminalDevice::now() {
-  const long double seconds = static_cast<long double>(micros_now()) / 1e6L;
-  return static_cast<Ticks>(std::floor(seconds / tick_seconds));
+  return ticks_after(micros_now() * 1000);
 }
 
 void TerminalDevice::pause(Ticks ticks) {
   if (ticks <= 0) return;
-  const auto length = std::chrono::nanoseconds(
-      static_cast<std::int64_t>(std::ceil(static_cast<long double>(ticks) * tick_seconds * 1e9L)));
+  const auto length = std::chrono::nanoseconds(nanos_for_ticks(ticks));
   const auto until = Clock::now() + length;
   while (Clock::now() < until) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
@@ -387,7 +440,8 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
         lost();
       }
       take_decoded(
-          decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), micros_now()));
+          decoder_.feed(locale_input_.to_utf8(std::string_view(bytes, static_cast<std::size_t>(n))),
+                        micros_now()));
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost();
     }
@@ -408,8 +462,7 @@ std::optional<KeyPress> TerminalDevice::typed_ahead() {
 std::optional<KeyPress> TerminalDevice::wait_press(std::optional<Ticks> deadline) {
   std::optional<Micros> until;
   if (deadline) {
-    until =
-        static_cast<Micros>(std::ceil(static_cast<long double>(*deadline) * tick_seconds * 1e6L));
+    until = (nanos_for_ticks(*deadline) + 999) / 1000;
   }
   for (;;) {
     if (!pending_.empty()) {
@@ -540,8 +593,10 @@ void TerminalDevice::draw() {
     // terminal holds is what the Console holds, cell for cell.
     for (int c = 1; c <= screen_columns; ++c) {
       const Cell& cell = frame_.at(r, c);
-      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyphs[cell.code]), L'\0'};
+      const GlyphForm& form = forms_[cell.code];
+      const wchar_t glyph[2] = {static_cast<wchar_t>(form.ch), L'\0'};
       attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
+      if (form.kind == GlyphForm::Kind::line_drawing) attrs |= A_ALTCHARSET;
       if (depth_ == ColourDepth::eight && cell.fg >= 8) attrs |= A_BOLD;
       int pair = pair_for(cell.fg, cell.bg);
       setcchar(&row[c - 1], glyph, attrs, 0, &pair);
@@ -618,7 +673,7 @@ std::string TerminalDevice::final_frame() const {
         }
         current = {cell.fg, cell.bg, cell.blink};
       }
-      out += utf8_of(cp437_glyphs[cell.code]);
+      out += glyph_bytes_[cell.code];
     }
     if (current.fg >= 0) {
       out += sgr0;
@@ -639,6 +694,38 @@ void TerminalDevice::finish() {
   // The last frame stays on the user's screen, the shell going on at the
   // Console's cursor below it.
   write_all(hold.out_fd, frame.data(), frame.size());
+}
+
+}  // namespace vx
+
+// --- The whole keyboard -------------------------------------------------------
+
+namespace vx {
+
+void TerminalDevice::ask_for_whole_keyboard() {
+  // What the library holds back goes out first: the flags belong to the
+  // program's screen, which it has just entered.
+  wnoutrefresh(stdscr);
+  doupdate();
+  write_all(hold.out_fd, keyboard_protocol::question.data(), keyboard_protocol::question.size());
+  KeyboardQuestion question(micros_now());
+  for (;;) {
+    const Micros t = micros_now();
+    // Keys typed meanwhile are kept, as typed ahead.
+    take_decoded(decoder_.expire(t));
+    switch (question.answer(decoder_.take_replies(), t)) {
+      case KeyboardQuestion::Answer::pending:
+        absorb(question.deadline() - t);
+        continue;
+      case KeyboardQuestion::Answer::whole_keyboard:
+        // Marked first: a signal from here on pops what may be pushed.
+        hold.keyboard_pushed.store(true);
+        write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
+        return;
+      case KeyboardQuestion::Answer::legacy:
+        return;
+    }
+  }
 }
 
 }  // namespace vx

@@ -8,11 +8,12 @@
 #include "console/device.h"
 #include "terminal/input_decoder.h"
 #include "terminal/screen_view.h"
+#include "terminal/terminal_charset.h"
 
 namespace vx {
 
 // Why this process cannot run on its terminal (standard input or output not
-// a terminal, a character set other than UTF-8, an unknown TERM), or none.
+// a terminal, an unknown TERM, one that cannot place the cursor), or none.
 // Call after the locale has been taken from the environment.
 std::optional<std::string> terminal_problem();
 
@@ -48,6 +49,7 @@ class TerminalDevice : public Device {
   // `timeout` (none: without limit) for the first of it.
   void absorb(std::optional<Micros> timeout);
   void take_signals();
+  void take_character_set();
   void take_decoded(const std::vector<DecodedKey>& keys);
   void fit_to_terminal();
   void draw();
@@ -58,6 +60,9 @@ class TerminalDevice : public Device {
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
   [[noreturn]] void lost();
+  // Where the terminal speaks the kitty keyboard protocol, has it report
+  // every key as an escape code.
+  void ask_for_whole_keyboard();
 
   Clock::time_point start_;
   InputDecoder decoder_;
@@ -78,6 +83,9 @@ class TerminalDevice : public Device {
   bool shape_sent_ = false;
   bool finished_ = false;
   std::string underline_shape_, block_shape_;
+  std::array<GlyphForm, 256> forms_{};
+  std::array<std::string, 256> glyph_bytes_{};
+  LocaleInput locale_input_{true};
 };
 
 }  // namespace vx

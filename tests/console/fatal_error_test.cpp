@@ -150,6 +150,25 @@ TEST_F(Report, KeysTypedBeforeThePromptDoNotEndTheWait) {
   EXPECT_EQ(shown(4), prompt);
 }
 
+TEST_F(Report, OnlyAKeyThatLeavesSomethingToReadEndsTheFinalWait) {
+  // Shift, Ctrl or Alt alone, and an extended key every read skips (Alt+Enter),
+  // are presses that leave nothing to read: the wait goes on past them.
+  for (const char* nothing_to_read : {"<Shift>", "<Ctrl>", "<Alt>", "<scan:28>"}) {
+    keys(nothing_to_read);
+    ended.reset();
+    division_by_zero();
+    EXPECT_FALSE(ended) << nothing_to_read;
+    EXPECT_EQ(device->steps_left(), 0u) << nothing_to_read;
+  }
+  for (const char* to_read : {"x", "<Enter>", "<F1>", "<Break>", "<C-c>"}) {
+    keys(std::string("<Shift><Alt><scan:28>") + to_read + "y");
+    ended.reset();
+    division_by_zero();
+    ASSERT_TRUE(ended) << to_read;
+    EXPECT_EQ(device->steps_left(), 1u) << to_read;  // the key after it is left alone
+  }
+}
+
 TEST_F(Report, KeysAlreadyQueuedAreDroppedToo) {
   keys("<ahead>q</ahead><Up>");
   console->wait_for_key();  // q goes into the queue, the up arrow ends the wait

@@ -280,6 +280,9 @@ TEST(Extended, PowersWholeHalfAndOther) {
   };
   check(std::begin(cases), std::end(cases));
   EXPECT_TRUE(pow(whole(-8), whole(1) / whole(3)).is_nan());
+  // A signalling not-a-number stays one even where any value would do.
+  EXPECT_TRUE(pow(bits(0x7FFF, top | 1), Extended()).is_nan());
+  EXPECT_TRUE(pow(whole(1), bits(0xFFFF, top | 1)).is_nan());
   // Other exponents are close, not exact: 8^(1/3) within a few ulps of 2.
   const Extended cube_root = pow(whole(8), whole(1) / whole(3));
   const Extended ulp = two_to(1 - 63);

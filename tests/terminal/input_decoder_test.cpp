@@ -191,5 +191,155 @@ TEST(InputDecoder, TheTerminalsOwnSequencesComeFirstAndWaitForTheirEnd) {
   expect_keys(d.feed("~", 10), {ext(59)}, "completed");
 }
 
+// Terminals that speak the kitty keyboard protocol, asked to report every key
+// as an escape code with its text, its events and its alternate keys.
+TEST(InputDecoder, TurnsKeysReportedByNumberIntoPcKeys) {
+  const Case cases[] = {
+      // The text is what is typed; the key and its shifted key stand in for it
+      // where a terminal leaves the text out.
+      {"a letter by its text", "\x1b[97;;97u\x1b[97;1;97u", {ord('a'), ord('a')}},
+      {"Shift with a letter", "\x1b[97:65;2;65u\x1b[97:65;2u", {ord('A'), ord('A')}},
+      {"Caps Lock", "\x1b[97;65;65u", {ord('A')}},
+      {"Shift with a digit", "\x1b[49:33;2;33u\x1b[49:33;2u", {ord('!'), ord('!')}},
+      {"a letter without its text", "\x1b[122u", {ord('z')}},
+      {"accented letters and the pilcrow", "\x1b[233;;233u\x1b[182;;182u", {ord(130), ord(20)}},
+      {"a character the code page lacks", "\x1b[101;;8364u", {bell()}},
+      {"several characters from one key", "\x1b[39;;39:101u", {ord('\''), ord('e')}},
+      {"the third level of a layout", "\x1b[113;;64u\x1b[113;7;64u", {ord('@'), ord('@')}},
+      {"Space", "\x1b[32;;32u", {ord(' ')}},
+      // Ctrl and Alt go by the key, on other alphabets by the PC's layout.
+      {"Ctrl+C is the ordinary key 3", "\x1b[99;5u", {ord(3)}},
+      {"Ctrl+Alt+C is Ctrl+Break", "\x1b[99;7u", {brk()}},
+      {"Ctrl+Shift with a letter", "\x1b[97:65;6u", {ord(1)}},
+      {"Alt with letters and digits",
+       "\x1b[97;3u\x1b[97:65;4u\x1b[49;3u",
+       {ext(30), ext(30), ext(120)}},
+      {"Ctrl and Alt on a Cyrillic layout", "\x1b[1089::99;5u\x1b[1092::97;3u", {ord(3), ext(30)}},
+      {"Alt with a letter the PC lacks", "\x1b[233;3u", {bare()}},
+      // The keys that type control codes.
+      {"Esc, Enter, Tab, Backspace",
+       "\x1b[27u\x1b[13u\x1b[9u\x1b[127u",
+       {ord(27), ord(13), ord(9), ord(8)}},
+      {"with modifiers",
+       "\x1b[27;3u\x1b[13;5u\x1b[9;2u\x1b[127;5u",
+       {ext(1), ord(10), ext(15), ord(127)}},
+      // Modifiers and locks alone are presses that enter nothing.
+      {"Shift, Ctrl and Alt alone, left",
+       "\x1b[57441;2u\x1b[57442;5u\x1b[57443;3u",
+       {bare(), bare(), bare()}},
+      {"right, and the third level shift",
+       "\x1b[57447;2u\x1b[57448;5u\x1b[57453u",
+       {bare(), bare(), bare()}},
+      {"Caps Lock and Num Lock alone", "\x1b[57358u\x1b[57360u", {bare(), bare()}},
+      // Releases enter nothing and end no wait; repeats are presses.
+      {"releases", "\x1b[57441;1:3u\x1b[97;1:3u\x1b[1;1:3A\x1b[5;1:3~\x1b[27;1:3u", {}},
+      {"repeats", "\x1b[97;1:2;97u\x1b[1;1:2B\x1b[57441;2:2u", {ord('a'), ext(80), bare()}},
+      {"a press with its event", "\x1b[97;1:1;97u\x1b[1;5:1D", {ord('a'), ext(115)}},
+      // The cursor, editing and function keys.
+      {"arrows plain and with Ctrl", "\x1b[A\x1b[1;5A\x1b[1;3C", {ext(72), ext(141), ext(157)}},
+      {"F1 to F4", "\x1b[P\x1b[Q\x1b[13~\x1b[S", {ext(59), ext(60), ext(61), ext(62)}},
+      {"modified function keys",
+       "\x1b[13;2~\x1b[1;5P\x1b[24;3~\x1b[15;6~",
+       {ext(86), ext(94), ext(140), ext(98)}},
+      {"editing keys",
+       "\x1b[2~\x1b[3;5~\x1b[5;5~\x1b[1;5H",
+       {ext(82), ext(147), ext(132), ext(119)}},
+      {"F13 and media keys are keys the PC lacks", "\x1b[57376u\x1b[57428u", {bare(), bare()}},
+      // Pause and Print Screen.
+      {"Ctrl+Pause is Ctrl+Break", "\x1b[57362;5u", {brk()}},
+      {"Pause alone", "\x1b[57362u", {bare()}},
+      {"Ctrl+Print Screen", "\x1b[57361;5u\x1b[57361u", {ext(114), bare()}},
+      // The keypad.
+      {"keypad digits with Num Lock", "\x1b[57400;129;49u\x1b[57399;;48u", {ord('1'), ord('0')}},
+      {"keypad without Num Lock", "\x1b[57423u\x1b[57419u\x1b[57426u", {ext(71), ext(72), ext(83)}},
+      {"keypad centre", "\x1b[57427u\x1b[E", {bare(), bare()}},
+      {"keypad operators and Enter",
+       "\x1b[57413;;43u\x1b[57411;;42u\x1b[57414u",
+       {ord('+'), ord('*'), ord(13)}},
+      {"keypad operators with Alt",
+       "\x1b[57413;3u\x1b[57412;3u\x1b[57410;3u\x1b[57414;3u",
+       {ext(78), ext(74), ext(164), ext(166)}},
+  };
+  for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
+}
+
+TEST(InputDecoder, AltWithKeypadDigitsTypesTheirCodeWhenAltIsLetGo) {
+  const Case cases[] = {
+      {"Alt 1 3 0 is e acute",
+       "\x1b[57443;3u\x1b[57400;3u\x1b[57400;3:3u\x1b[57402;3u\x1b[57399;3u"
+       "\x1b[57443;1:3u",
+       {bare(), bare(), bare(), bare(), ord(130)}},
+      {"Num Lock off: End, PgDn, Ins are 1, 3, 0",
+       "\x1b[57449;3u\x1b[57424;3u\x1b[57422;3u\x1b[57425;3u\x1b[57449;1:3u",
+       {bare(), bare(), bare(), bare(), ord(130)}},
+      {"Num Lock pressed in between keeps the code",
+       "\x1b[57360u\x1b[57400;131u\x1b[57360;129:3u\x1b[57360u\x1b[57402;131u\x1b[57443;1:3u",
+       {bare(), bare(), bare(), bare(), ord(13)}},
+      {"a held Alt repeating keeps the code",
+       "\x1b[57443;3u\x1b[57405;3u\x1b[57443;3:2u\x1b[57404;3u\x1b[57443;1:3u",
+       {bare(), bare(), bare(), bare(), ord('A')}},
+      {"codes count modulo 256",
+       "\x1b[57402;3u\x1b[57401;3u\x1b[57400;3u\x1b[57443;1:3u",
+       {bare(), bare(), bare(), ord('A')}},
+      {"code 0 types nothing", "\x1b[57399;3u\x1b[57443;1:3u", {bare()}},
+      {"another key in between starts over",
+       "\x1b[57400;3u\x1b[97;3u\x1b[57443;1:3u",
+       {bare(), ext(30)}},
+      {"Alt let go with nothing typed", "\x1b[57443;3u\x1b[57443;1:3u", {bare()}},
+  };
+  for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
+}
+
+TEST(InputDecoder, EscReportedByNumberArrivesAtOnce) {
+  InputDecoder d;
+  expect_keys(d.feed("\x1b[27u", 0), {ord(27)}, "Esc without waiting");
+  EXPECT_FALSE(d.deadline());
+  EXPECT_TRUE(d.feed("\x1b[57441;2", 10).empty()) << "half a report is held";
+  expect_keys(d.feed("u", 20), {bare()}, "Shift alone, completed");
+}
+
+TEST(InputDecoder, TakesTheTerminalsAnswersOutOfTheKeys) {
+  InputDecoder d;
+  expect_keys(d.feed("a\x1b[?31u\x1b[?62;22cb\x1b[?1;2c", 0), {ord('a'), ord('b')}, "keys");
+  const std::vector<TerminalReply> want = {
+      {TerminalReply::Kind::keyboard_flags, 31},
+      {TerminalReply::Kind::device_attributes, 62},
+      {TerminalReply::Kind::device_attributes, 1},
+  };
+  EXPECT_EQ(d.take_replies(), want);
+  EXPECT_TRUE(d.take_replies().empty()) << "each reply is handed out once";
+  EXPECT_TRUE(d.feed("\x1b[?0", 10).empty());
+  expect_keys(d.feed("u", 20), {}, "a reply split across reads");
+  EXPECT_EQ(d.take_replies(),
+            (std::vector<TerminalReply>{{TerminalReply::Kind::keyboard_flags, 0}}));
+}
+
+// Random bytes, heavy in what key reports are made of, in random reads: no
+// ordinary key of code 0 comes out, and once their time has passed nothing is
+// held back.
+TEST(InputDecoder, ArbitraryBytesLeaveNothingHeldAndNoCodeZero) {
+  static constexpr char alphabet[] =
+      "\x1b[;:?u~ABCDEFHPQRS0123456789c\x7f\x03\xc3\xa9"
+      "a";
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  InputDecoder d;
+  Micros now = 0;
+  for (int round = 0; round < 20'000; ++round) {
+    std::string bytes;
+    const std::uint32_t length = next() % 12;
+    for (std::uint32_t i = 0; i < length; ++i) bytes += alphabet[next() % (sizeof alphabet - 1)];
+    now += next() % 30'000;
+    for (const DecodedKey& k : d.feed(bytes, now))
+      ASSERT_NE(k.press.entry, KeyEntry::ordinary(0)) << "after " << round << " reads";
+    d.take_replies();
+  }
+  d.expire(now + InputDecoder::escape_timeout);
+  EXPECT_FALSE(d.deadline());
+}
+
 }  // namespace
 }  // namespace vx

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Started without a terminal the program draws nothing, says why in one line
-# on standard error, and ends with status 1.
+# on standard error, and ends with status 1; --help and --version answer all
+# the same.
 set -u
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/vx-notty.XXXXXX")
@@ -14,4 +15,12 @@ status=$?
 [[ "$(wc -l <"$work/err")" == 1 ]] || fail "not one line on standard error: $(cat "$work/err")"
 [[ "$(cat "$work/err")" == "voltamperix: standard input and output must be a terminal" ]] ||
   fail "unexpected message: $(cat "$work/err")"
+# --help and --version need no terminal at all.
+for argument in --help --version; do
+  "$program" "$argument" </dev/null >"$work/out" 2>"$work/err"
+  status=$?
+  [[ $status == 0 ]] || fail "$argument: status $status, expected 0"
+  [[ ! -s "$work/err" ]] || fail "$argument wrote to standard error: $(cat "$work/err")"
+done
+[[ "$(cat "$work/out")" == "VoltAmperix 1.1" ]] || fail "--version printed: $(cat "$work/out")"
 echo "PASS"

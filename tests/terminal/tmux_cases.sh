@@ -239,6 +239,70 @@ press_until_ended() {
   done
 }
 
+# Row N as the user reads it in a locale without UTF-8: colour sequences
+# dropped, and the letters drawn in the terminal's alternate character set
+# (between SO and SI in what capture-pane -e gives) as the lines they draw.
+readable_row() {
+  local line out="" i ch line_drawing=0
+  line=$(tm capture-pane -p -e -t vx | sed -n "${1}p" | sed $'s/\e\\[[0-9;]*m//g')
+  for ((i = 0; i < ${#line}; i++)); do
+    ch=${line:i:1}
+    case $ch in
+      $'\x0e') line_drawing=1 && continue ;;
+      $'\x0f') line_drawing=0 && continue ;;
+    esac
+    if ((line_drawing)); then
+      case $ch in
+        j) ch=┘ ;; k) ch=┐ ;; l) ch=┌ ;; m) ch=└ ;; n) ch=┼ ;; q) ch=─ ;; t) ch=├ ;;
+        u) ch=┤ ;; v) ch=┴ ;; w) ch=┬ ;; x) ch=│ ;; a) ch=▒ ;; h) ch=░ ;; 0) ch=█ ;;
+        *) ch="?$ch" ;;
+      esac
+    fi
+    out+=$ch
+  done
+  printf '%s\n' "${out%"${out##*[! ]}"}"
+}
+readable_row_is() { [[ "$(readable_row "$1")" == "$2" ]] || fail "row $1 reads '$(readable_row "$1")', expected '$2'"; }
+
+# The menu in the C locale: the stand-ins P for the pilcrow and V for the root.
+sed -e 's/2¶/2P/' -e 's/√/V/' "$work/menu" >"$work/menu_c"
+
+# The menu, option Q's box and option M's diagram in a locale whose character
+# set is ASCII (`how` sets it), with keys still working and the terminal
+# restored at the end.
+c_locale_case() {
+  start 25 "$@" "$program"
+  wait_until "the menu" menu_shown
+  expect_screen "$work/menu_c"
+  keys q
+  wait_until "the decibel screen" shows "[ESC]=Menu ?"
+  readable_row_is 3 "┌─────────────────┬───────────────────┐"
+  readable_row_is 4 "│  POWER (watt)   │  VOLTAGE (volts)  │"
+  readable_row_is 5 "├─────────────────┼───────────────────┤"
+  readable_row_is 6 "│ 0 dB  = 1 x     │ 0 dB  = 1 x       │"
+  readable_row_is 12 "└─────────────────┴───────────────────┘"
+  keys v
+  wait_until "the dB prompt" row_is 15 "What is the dB value?"
+  keys 2 5 Enter
+  wait_until "the voltage ratio" row_is 19 " 25  dB =  17.7  X"
+  keys Space
+  wait_until "the decibel screen again" row_is 19 ""
+  keys Escape
+  wait_until "the menu again" menu_shown
+  keys m
+  wait_until "the high-pass diagram" shows "A high pass filter"
+  readable_row_is 4 " )───┤├────┬────>"
+  readable_row_is 5 "     C     │"
+  readable_row_is 6 "          R█"
+  readable_row_is 8 " )─────────┴────>"
+  keys 1 0 0 0 Enter 1 0 0 0 Enter
+  wait_until "the corner frequency" row_is 12 "All frequencies above  15923.56634699089  Hz are passed."
+  keys Space
+  wait_until "the menu again" menu_shown
+  expect_screen "$work/menu_c"
+  end_with_esc
+}
+
 case $case_name in
   menu)
     start_menu
@@ -414,16 +478,32 @@ case $case_name in
     row_is 2 "status=1" || fail "not status 1 for an unknown TERM"
     cmp -s "$work/before" "$work/after" || fail "modes changed"
     stop_session
-    start 25 env LC_ALL=C LANG=C "$program"
+    start 25 "$program" --bogus
     wait_until "the end" ended
-    row_is 1 "voltamperix: needs a UTF-8 locale (the character set is ANSI_X3.4-1968)" ||
-      fail "a terminal without UTF-8"
-    row_is 2 "status=1" || fail "not status 1 without UTF-8"
-    stop_session
-    start 25 "$program" --help
-    wait_until "the end" ended
-    row_is 1 "voltamperix: takes no arguments" || fail "an argument"
+    row_is 1 'voltamperix: unknown argument "--bogus" (try voltamperix --help)' || fail "an argument"
     row_is 2 "status=1" || fail "not status 1 for an argument"
+    ;;
+  lang_c)
+    c_locale_case env -u LC_ALL -u LC_CTYPE LANG=C
+    ;;
+  lc_all_c)
+    c_locale_case env LC_ALL=C LANG=C.UTF-8
+    ;;
+  help_version)
+    # Each answers on the terminal as plain text and leaves it as it was.
+    for argument in --help --version; do
+      "$program" "$argument" </dev/null >"$work/expected" 2>&1 || fail "$argument without a terminal"
+      echo "status=0" >>"$work/expected"
+      start 25 "$program" "$argument"
+      wait_until "the end" ended
+      expect_screen "$work/expected"
+      [[ "$(tm capture-pane -p -e -t vx)" != *$'\e'* ]] || fail "$argument drew in colours"
+      cmp -s "$work/before" "$work/after" || fail "$argument changed the terminal's modes"
+      alternate_screen 0 || fail "$argument left the alternate screen on"
+      [[ "$(tm display -p -t vx '#{cursor_flag}')" == 1 ]] || fail "$argument hid the cursor"
+      stop_session
+    done
+    [[ "$(head -n 1 "$work/expected")" == "VoltAmperix 1.1" ]] || fail "the version line"
     ;;
   *)
     echo "unknown case $case_name"

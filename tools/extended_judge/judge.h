@@ -77,18 +77,49 @@ enum class Kind : std::uint8_t {
   to_single,
   to_integer,  // nearest, halves to even
   widen,       // doubles, singles, 16- and 32-bit integers
+  power,       // close, not bit for bit: see `pow_close`
 };
-inline constexpr int kind_count = 12;
+inline constexpr int kind_count = 13;
 
 inline const char* kind_name(Kind kind) {
-  constexpr const char* names[kind_count] = {"add",       "subtract",  "multiply",   "divide",
-                                             "sqrt",      "floor",     "square",     "chain",
-                                             "to_double", "to_single", "to_integer", "widen"};
+  constexpr const char* names[kind_count] = {
+      "add",   "subtract",  "multiply",  "divide",     "sqrt",  "floor", "square",
+      "chain", "to_double", "to_single", "to_integer", "widen", "pow"};
   return names[static_cast<int>(kind)];
 }
 
-// Does one operation on both sides; true when they agree bit for bit. The
-// single-operand kinds use `a` only.
+// A canonical value's place on the line of all extended values of its sign:
+// neighbours differ by one, the largest finite value and infinity included.
+__extension__ using Place = unsigned __int128;
+inline Place place(Extended x) {
+  const auto fraction = x.significand() & ~(std::uint64_t{1} << 63);
+  return (static_cast<Place>(x.biased_exponent()) << 63) + fraction;
+}
+
+// A pattern the format allows: the significand's top bit set exactly when
+// the exponent is not zero. The arithmetic operations treat the others as the
+// hardware does; the power function leaves them undefined on both sides.
+inline bool well_formed(Extended x) {
+  return (x.biased_exponent() != 0) == ((x.significand() >> 63) != 0);
+}
+
+// The power function is not correctly rounded on either side, so it is
+// judged by distance: the special values must agree exactly, the rest lie
+// within 4 ulps for whole exponents and within 256 for the others (whose
+// portable result is built from a chain of roots).
+inline bool pow_close(Extended a, Extended b) {
+  const Extended p = pow(a, b);
+  const Extended h = portable(std::pow(hardware(a), hardware(b)));
+  if (p.is_nan() || h.is_nan()) return p.is_nan() && h.is_nan();
+  if (p.same_bits(h)) return true;
+  if (p.sign() != h.sign()) return false;
+  const Place x = place(p), y = place(h);
+  const Place distance = x > y ? x - y : y - x;
+  return distance <= (b.is_integer() ? 4u : 256u);
+}
+
+// Does one operation on both sides; true when they agree bit for bit (the
+// power function: closely). The single-operand kinds use `a` only.
 inline bool agree_on(Kind kind, Extended a, Extended b) {
   const long double x = hardware(a), y = hardware(b);
   switch (kind) {
@@ -134,6 +165,8 @@ inline bool agree_on(Kind kind, Extended a, Extended b) {
              agree(Extended::from_integer(i32), static_cast<long double>(i32)) &&
              agree(Extended::from_integer(i16), static_cast<long double>(i16));
     }
+    case Kind::power:
+      return pow_close(a, b);
   }
   return false;
 }
@@ -221,7 +254,26 @@ class OperandSource {
     if (result.is_finite()) recent_[kept_++ % recent_count] = result;
   }
 
-  std::uint64_t draw() { return random_(); }
+  // Exponents for the power function: mostly of the sizes it meets (whole,
+  // whole and a half, any fraction, up to a few hundred), sometimes any
+  // operand at all.
+  Extended next_exponent() {
+    const std::uint64_t choice = random_();
+    const auto small = static_cast<std::int32_t>(choice % 801) - 400;
+    switch ((choice >> 16) % 4) {
+      case 0:
+        return Extended::from_integer(small);
+      case 1:
+        return Extended::from_integer(small) / Extended::from_integer(2);
+      case 2: {
+        const auto fraction = Extended::from_integer(static_cast<std::int32_t>(choice >> 40)) /
+                              Extended::from_integer(1 << 24);
+        return Extended::from_integer(small / 10) + fraction;
+      }
+      default:
+        return next();
+    }
+  }
 
  private:
   static constexpr int recent_count = 64;
@@ -262,7 +314,8 @@ void run_random(std::uint64_t seed, std::uint64_t operations, Tally& tally,
   OperandSource source(seed);
   for (std::uint64_t i = 0; i < operations; ++i) {
     const auto kind = static_cast<Kind>(i % kind_count);
-    const Extended a = source.next(), b = source.next();
+    const Extended a = source.next();
+    const Extended b = kind == Kind::power ? source.next_exponent() : source.next();
     const bool agreed = agree_on(kind, a, b);
     ++tally.compared[static_cast<int>(kind)];
     if (!agreed) {

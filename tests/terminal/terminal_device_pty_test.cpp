@@ -1,0 +1,284 @@
+// The terminal device on a pseudo-terminal whose other end the test plays: it
+// reads every byte the device writes and answers as a terminal would.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "terminal/keyboard_protocol.h"
+#include "terminal/terminal_device.h"
+
+namespace vx {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view enter_screen = "\x1b[?1049h";  // the program's screen, from terminfo
+constexpr std::string_view leave_screen = "\x1b[?1049l";
+constexpr std::string_view push = keyboard_protocol::push;
+constexpr std::string_view pop = keyboard_protocol::pop;
+
+// A device in a child process that tells the test of every key press it
+// gets, and ends with Esc.
+class FakeTerminal {
+ public:
+  // With `report_leftover`, the device's process tells after its end how many
+  // bytes the terminal sent that the shell would read next.
+  explicit FakeTerminal(bool report_leftover = false) {
+    int report[2];
+    if (::pipe(report) != 0) std::abort();
+    winsize size{25, 80, 0, 0};
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) std::abort();
+    if (pid_ == 0) {
+      ::close(report[0]);
+      run_device(report[1], report_leftover);
+    }
+    ::close(report[1]);
+    report_ = report[0];
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~FakeTerminal() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(report_);
+  }
+  FakeTerminal(const FakeTerminal&) = delete;
+  FakeTerminal& operator=(const FakeTerminal&) = delete;
+
+  // Reads what the device writes until `bytes` show at or after `from`;
+  // returns where they start.
+  std::optional<std::size_t> await(std::string_view bytes, std::size_t from = 0) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+      if (const std::size_t at = written_.find(bytes, from); at != std::string::npos) return at;
+      if (std::chrono::steady_clock::now() >= until || !read_some(100)) return std::nullopt;
+    }
+  }
+
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The next key press the device got: "alone" for one that enters nothing,
+  // else the kind and code of its entry.
+  std::string next_press() {
+    pollfd fd{report_, POLLIN, 0};
+    while (::poll(&fd, 1, 0) == 0) read_some(50);  // the device must not block on output
+    char r[3];
+    if (::read(report_, r, 3) != 3) return "none";
+    if (r[0] == 'm') return "alone";
+    return std::string(r[1] == 'o'   ? "ordinary "
+                       : r[1] == 'e' ? "extended "
+                                     : "break ") +
+           std::to_string(static_cast<unsigned char>(r[2]));
+  }
+
+  // Everything the device writes until it ends; its wait status.
+  int ended() {
+    while (read_some(10'000)) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    exited_ = true;
+    return status;
+  }
+
+  pid_t pid() const { return pid_; }
+  const std::string& written() const { return written_; }
+
+  // How many bytes the shell would have found, once the device has ended.
+  int leftover() {
+    pollfd fd{report_, POLLIN, 0};
+    while (::poll(&fd, 1, 0) == 0) read_some(50);
+    char r[3];
+    if (::read(report_, r, 3) != 3 || r[0] != 'l') return -1;
+    return static_cast<unsigned char>(r[2]);
+  }
+
+ private:
+  [[noreturn]] static void run_device(int report, bool report_leftover) {
+    ::setenv("TERM", "xterm-256color", 1);
+    std::setlocale(LC_ALL, "C.UTF-8");
+    try {
+      TerminalDevice device;
+      for (;;) {
+        const KeyPress press = *device.wait_press(std::nullopt);
+        const char kinds[] = {'o', 'e', 'b'};
+        const char r[3] = {press.entry ? 'k' : 'm',
+                           press.entry ? kinds[static_cast<int>(press.entry->kind)] : '-',
+                           static_cast<char>(press.entry ? press.entry->code : 0)};
+        if (::write(report, r, 3) != 3) ::_exit(4);
+        if (press.entry == KeyEntry::ordinary(27)) break;
+      }
+      device.finish();
+      if (report_leftover) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        char bytes[255];
+        const ssize_t n = ::poll(&in, 1, 300) > 0 ? ::read(STDIN_FILENO, bytes, sizeof bytes) : 0;
+        const char r[3] = {'l', '-', static_cast<char>(n < 0 ? 0 : n)};
+        if (::write(report, r, 3) != 3) ::_exit(4);
+      }
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+
+  // False once the device has gone and everything it wrote is read.
+  bool read_some(int timeout_ms) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, timeout_ms) <= 0) return !(fd.revents & (POLLHUP | POLLERR));
+    char bytes[4096];
+    const ssize_t n = ::read(master_, bytes, sizeof bytes);
+    if (n <= 0) return n < 0 && errno == EAGAIN;
+    written_.append(bytes, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int report_ = -1;
+  bool exited_ = false;
+  std::string written_;
+};
+
+std::size_t count(const std::string& s, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The flags were pushed on the program's screen and popped once, before the
+// device left it, with nothing pushed again after.
+void expect_pushed_and_popped(const std::string& w) {
+  const std::size_t pushed = w.find(push);
+  ASSERT_NE(pushed, std::string::npos) << "never pushed";
+  EXPECT_GT(pushed, w.find(enter_screen)) << "pushed before the program's screen";
+  const std::size_t popped = w.rfind(pop);
+  ASSERT_NE(popped, std::string::npos) << "never popped";
+  EXPECT_GT(popped, w.rfind(push));
+  EXPECT_LT(popped, w.rfind(leave_screen)) << "popped after leaving the program's screen";
+  EXPECT_EQ(count(w, push), count(w, pop));
+}
+
+TEST(TerminalDeviceOnAPty, ATerminalThatSpeaksTheProtocolGetsEveryKeyAndItsFlagsBack) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(keyboard_protocol::question)) << "the question was not asked";
+  t.send("\x1b[?0u\x1b[?62;22c");
+  ASSERT_TRUE(t.await(push));
+  t.send("\x1b[57441;2u");  // Shift alone
+  EXPECT_EQ(t.next_press(), "alone");
+  t.send("\x1b[57441;1:3u\x1b[99;5u");  // its release, then Ctrl+C
+  EXPECT_EQ(t.next_press(), "ordinary 3");
+  t.send("\x1b[57362;5u");
+  EXPECT_EQ(t.next_press(), "break 0");
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  const int status = t.ended();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  expect_pushed_and_popped(t.written());
+}
+
+TEST(TerminalDeviceOnAPty, ATerminalThatAnswersOnlyTheAttributesIsLeftAsItIs) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  t.send("\x1b[?62;22c");
+  t.send("a");
+  EXPECT_EQ(t.next_press(), "ordinary 97");
+  t.send("\x1b");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
+  EXPECT_EQ(count(t.written(), pop), 0u);
+}
+
+TEST(TerminalDeviceOnAPty, ATerminalThatAnswersNothingCostsATimeoutAndKeepsTheKeysTyped) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  const auto asked = std::chrono::steady_clock::now();
+  t.send("x");
+  EXPECT_EQ(t.next_press(), "ordinary 120");
+  EXPECT_GE(std::chrono::steady_clock::now() - asked,
+            std::chrono::microseconds(keyboard_protocol::answer_timeout) - 100ms)
+      << "a key is no answer";
+  t.send("\x1b");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
+  EXPECT_EQ(count(t.written(), pop), 0u);
+}
+
+TEST(TerminalDeviceOnAPty, AnEndingSignalPopsTheFlags) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  t.send("\x1b[?0u\x1b[?62;22c");
+  ASSERT_TRUE(t.await(push));
+  ::kill(t.pid(), SIGTERM);
+  const int status = t.ended();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  expect_pushed_and_popped(t.written());
+}
+
+TEST(TerminalDeviceOnAPty, ASuspendPopsTheFlagsAndTheContinuePushesThemAgain) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  t.send("\x1b[?0u\x1b[?62;22c");
+  const auto pushed = t.await(push);
+  ASSERT_TRUE(pushed);
+  ::kill(t.pid(), SIGTSTP);
+  const auto popped = t.await(pop, *pushed);
+  ASSERT_TRUE(popped) << "not popped on the suspend";
+  const auto left = t.await(leave_screen, *popped);
+  ASSERT_TRUE(left);
+  ::kill(t.pid(), SIGCONT);
+  const auto back = t.await(enter_screen, *left);
+  ASSERT_TRUE(back) << "the program's screen not entered again";
+  ASSERT_TRUE(t.await(push, *back)) << "not pushed again on the program's screen";
+  t.send("\x1b[57442;5u");  // Ctrl alone: the protocol is on again
+  EXPECT_EQ(t.next_press(), "alone");
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
+TEST(TerminalDeviceOnAPty, KeyEventsSentBeforeThePopTookEffectAreNotLeftToTheShell) {
+  FakeTerminal t(/*report_leftover=*/true);
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  t.send("\x1b[?0u\x1b[?62;22c");
+  const auto pushed = t.await(push);
+  ASSERT_TRUE(pushed);
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  const auto popped = t.await(pop, *pushed);
+  ASSERT_TRUE(popped);
+  ASSERT_TRUE(t.await(keyboard_protocol::attributes_request, *popped))
+      << "nothing marks the end of what came with the flags pushed";
+  // Esc's release, sent by the terminal before it took the pop, comes late.
+  std::this_thread::sleep_for(50ms);
+  t.send("\x1b[27;1:3u");
+  std::this_thread::sleep_for(50ms);
+  t.send("\x1b[?62;22c");
+  EXPECT_EQ(t.leftover(), 0);
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
+}  // namespace
+}  // namespace vx
