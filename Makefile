@@ -84,6 +84,42 @@ deb:
 	cmake --build $(DEB_DIR) -j $(JOBS) --target voltamperix package_docs
 	cd $(DEB_DIR) && cpack -G DEB
 
+# The Windows build, cross-compiled with MinGW-w64 in its own folder:
+# voltamperix.exe, voltamperix-replay.exe and the release zip, linked
+# statically; GoogleTest is cross-built once from the sources Debian ships.
+# test-windows runs the suite, the replay cases and the console cases under
+# wine, in a wine prefix made for the run.
+WINDOWS_DIR ?= build-windows
+WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/x86_64-w64-mingw32.cmake
+GTEST_SOURCES ?= /usr/src/googletest
+WINDOWS_GTEST := $(CURDIR)/$(WINDOWS_DIR)/googletest-install
+WINE ?= $(firstword $(shell command -v wine wine64 2>/dev/null) $(wildcard /usr/lib/wine/wine64))
+
+.PHONY: windows test-windows
+windows:
+	@if [ ! -f $(WINDOWS_GTEST)/lib/libgtest.a ]; then \
+	  echo "windows: cross-building GoogleTest from $(GTEST_SOURCES)"; \
+	  cmake -S $(GTEST_SOURCES) -B $(WINDOWS_DIR)/googletest -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
+	    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(WINDOWS_GTEST) >/dev/null && \
+	  cmake --build $(WINDOWS_DIR)/googletest -j $(JOBS) >/dev/null && \
+	  cmake --install $(WINDOWS_DIR)/googletest >/dev/null; \
+	fi
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(WINDOWS_GTEST)
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+test-windows: windows
+	@if [ -z "$(WINE)" ]; then \
+	  echo "test-windows: wine is not installed: the Windows programs are built, their tests skipped"; \
+	  exit 0; \
+	fi; \
+	prefix=$$(mktemp -d $${TMPDIR:-/tmp}/vx-wine.XXXXXX); \
+	trap 'WINEPREFIX=$$prefix $(dir $(WINE))wineserver -k 2>/dev/null; rm -rf $$prefix' EXIT; \
+	export WINEPREFIX=$$prefix WINEDEBUG=-all; \
+	echo "test-windows: a wine prefix in $$prefix"; \
+	$(WINE) wineboot -i >/dev/null 2>&1; \
+	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+
 # The whole suite on 64-bit ARM: cross-built with g++-aarch64-linux-gnu in its
 # own folder, without the terminal device, GoogleTest built from Debian's
 # sources; the tests run under qemu-aarch64. Then the cross build's replay

@@ -137,15 +137,26 @@ TEST(ExtendedJudgedByTheX87, ThePowersOfTheDecibelConversionsAndTheCoilSquares) 
   }
 }
 
+// Only some C libraries' powl stays within a few ulps of the exact power;
+// others are thousands of ulps off, and judge nothing.
+#if defined(__GLIBC__)
+constexpr bool powl_judges = true;
+#else
+constexpr bool powl_judges = false;
+#endif
+
 TEST(ExtendedJudgedByTheX87, AMillionRandomOperations) {
   if (!judge_available) GTEST_SKIP() << "long double is not the 80-bit extended format here";
+  const std::string power_name = std::string(kind_name(Kind::power)) + " ";
   Tally tally;
   std::vector<std::string> shown;
   run_random(20261224, 1'000'000, tally, [&](const std::string& what) {
+    if (!powl_judges && what.rfind(power_name, 0) == 0) return;
     if (shown.size() < 20) shown.push_back(what);
   });
   for (const std::string& what : shown) ADD_FAILURE() << what;
   for (int k = 0; k < kind_count; ++k) {
+    if (!powl_judges && static_cast<Kind>(k) == Kind::power) continue;
     EXPECT_EQ(tally.mismatched[k], 0u)
         << kind_name(static_cast<Kind>(k)) << " of " << tally.compared[k];
   }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Start-up time of the Windows program under wine: from the launch in a tmux
+# pane of 80x25 to the full menu on the pane, RUNS times (10 by default), with
+# a warm wine server; prints every time and the median, in milliseconds.
+#
+#   bench/wine_startup.sh [PROGRAM] [RUNS]
+set -eu
+program=${1:-build-windows/voltamperix.exe}
+runs=${2:-10}
+wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
+export LC_ALL=C.UTF-8 WINEDEBUG=-all
+work=$(mktemp -d "${TMPDIR:-/tmp}/vx-winbench.XXXXXX")
+export WINEPREFIX=${WINEPREFIX:-$work/prefix}
+socket="vx-winbench-${work##*.}"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+
+"$wine" wineboot -i >/dev/null 2>&1
+"$wine" cmd /c exit >/dev/null 2>&1 || true  # the server warm, as after a first start
+times=()
+tm new-session -d -s b -x 80 -y 25 "sleep 600"
+for ((n = 0; n < runs; n++)); do
+  tm respawn-pane -k -t b "sleep 600"
+  until ! tm capture-pane -p -t b | grep -qF "[ESC] Exit"; do sleep 0.01; done
+  start=$(date +%s%N)
+  tm respawn-pane -k -t b "$wine $program"
+  until tm capture-pane -p -t b | grep -qF "[ESC] Exit"; do sleep 0.002; done
+  end=$(date +%s%N)
+  times+=($(((end - start) / 1000000)))
+done
+echo "start to full menu (ms): ${times[*]}"
+printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print "median:", a[int((NR + 1) / 2)], "ms"}'

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "windows/console_host.h"
+
+namespace vx {
+
+// Why this process cannot run in its console (standard input or output not
+// a console), or none.
+std::optional<std::string> console_problem();
+
+// The console host on the Windows console API. Only one exists at a time: it
+// owns the console's modes and its control handler while the program runs.
+class Win32ConsoleHost : public ConsoleHost {
+ public:
+  Win32ConsoleHost();
+  ~Win32ConsoleHost() override;
+
+  Win32ConsoleHost(const Win32ConsoleHost&) = delete;
+  Win32ConsoleHost& operator=(const Win32ConsoleHost&) = delete;
+
+  HostSize window_size() override;
+  void clear() override;
+  void write(int left, int top, int width, int height, const std::vector<HostCell>& cells) override;
+  void write_notice(const std::string& text) override;
+  void set_cursor(int column, int row, int height_percent) override;
+  void bell() override;
+  std::vector<HostEvent> take_events() override;
+  std::vector<HostEvent> wait_events(std::optional<ConsoleMicros> timeout) override;
+  ConsoleMicros now() override;
+  void sleep(ConsoleMicros length) override;
+  void hand_back(const std::vector<HostCell>& cells, int columns, int rows,
+                 int last_row_length) override;
+
+ private:
+  void restore();
+
+  // Handles kept opaque here, so that users of the class need no system
+  // headers.
+  void* input_ = nullptr;
+  void* user_buffer_ = nullptr;
+  void* buffer_ = nullptr;
+  unsigned long input_mode_ = 0;
+  std::uint16_t user_attributes_ = 0x07;
+  bool restored_ = false;
+};
+
+}  // namespace vx

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# The Windows program on wine's console in a detached tmux pane: keys sent
+# with send-keys, the pane read back with its colours and compared with what
+# the replay tool gives for the same keys (the Linux expectations).
+#
+#   console_cases.sh CASE WINE PROGRAM REPLAY
+#
+# Wine's console in a terminal pane passes no modifier pressed alone and no
+# Ctrl+Break (x_console_cases.sh sends those to wine's own console window),
+# does not follow a resized pane and does not repaint the pane with the
+# user's buffer at the end (the unit tests of the device cover those).
+set -u
+case_name=$1
+wine=$2
+program=$3
+replay=$4
+
+if [[ -z "$wine" ]] || ! command -v "$wine" >/dev/null 2>&1; then
+  echo "SKIP: wine is not installed, so the Windows console cases cannot run"
+  exit 77
+fi
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed, so the Windows console cases cannot run"
+  exit 77
+fi
+
+export LC_ALL=C.UTF-8 WINEDEBUG=-all
+work=$(mktemp -d "${TMPDIR:-/tmp}/vx-wincon.XXXXXX")
+socket="vx-win-${work##*.}"
+own_prefix=
+if [[ -z "${WINEPREFIX:-}" ]]; then  # a run of its own: a prefix of its own
+  export WINEPREFIX=$work/prefix
+  own_prefix=1
+fi
+cat >"$work/tmux.conf" <<'CONF'
+set -g default-terminal tmux-256color
+set -g status off
+set -g escape-time 0
+CONF
+# Ctrl+C reaches the whole process group through the terminal: the shell
+# must outlive it to write down the status (a handler of its own, which the
+# program does not inherit, unlike an ignored signal).
+cat >"$work/run.sh" <<'RUN'
+trap : INT
+"$@"
+echo $? >"$VX_WORK/status"
+exec sleep 600
+RUN
+
+tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+  [[ -n "${VX_KEEP:-}" ]] && return
+  tm kill-server >/dev/null 2>&1
+  [[ -n "$own_prefix" ]] && WINEPREFIX=$work/prefix "${wine%64}server" -k >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+pane_text() { tm capture-pane -p -t vx | sed 's/ *$//'; }
+fail() {
+  echo "FAIL [$case_name]: $*"
+  echo "--- pane:"
+  pane_text
+  echo "---"
+  exit 1
+}
+wait_until() {  # wait_until WHAT COMMAND...: polls for up to 30 s
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 30))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "timed out waiting for $what"
+    sleep 0.1
+  done
+}
+shows() { pane_text | grep -qF -- "$1"; }
+ended() { [[ -s "$work/status" ]]; }
+
+start() {  # start COLUMNS ROWS [ARGUMENTS...]
+  local columns=$1 rows=$2
+  shift 2
+  tm new-session -d -s vx -x "$columns" -y "$rows" \
+    env VX_WORK="$work" sh "$work/run.sh" "$wine" "$program" "$@" || fail "tmux did not start"
+}
+keys() {
+  local k
+  for k in "$@"; do
+    tm send-keys -t vx "$k"
+    sleep 0.05
+  done
+}
+
+# The replay tool's report for a key script, with the colours.
+expect_script() {
+  "$wine" "$replay" --attrs <<<"$1" 2>/dev/null | tr -d '\r' >"$work/report"
+  head -25 "$work/report" | sed 's/ *$//' >"$work/expected_text"
+}
+same_text() { [[ "$(pane_text | head -"$1")" == "$(head -"$1" "$work/expected_text")" ]]; }
+
+# The pane's colours as the report writes them: a line of foreground digits
+# and one of background digits per row, in the PC's numbering (the terminal
+# numbers red 1 and blue 4, the PC the other way round).
+pc_of=(0 4 2 6 1 5 3 7)
+hex=(0 1 2 3 4 5 6 7 8 9 a b c d e f)
+pane_colours() {
+  local fg=d bg=d line i n ch params
+  while IFS= read -r line; do
+    local fgs= bgs=
+    i=0
+    n=${#line}
+    while ((i < n)); do
+      ch=${line:i:1}
+      if [[ $ch == $'\e' ]]; then
+        params=${line:i+2}
+        params=${params%%m*}
+        i=$((i + 3 + ${#params}))
+        local IFS=';' p
+        for p in ${params:-0}; do
+          case $p in
+            0) fg=d bg=d ;;
+            3[0-7]) fg=${pc_of[p - 30]} ;;
+            9[0-7]) fg=$((${pc_of[p - 90]} + 8)) ;;
+            4[0-7]) bg=${pc_of[p - 40]} ;;
+            10[0-7]) bg=$((${pc_of[p - 100]} + 8)) ;;
+          esac
+        done
+        unset IFS
+        continue
+      fi
+      [[ $fg == d ]] && fgs+=d || fgs+=${hex[fg]}
+      [[ $bg == d ]] && bgs+=d || bgs+=${hex[bg]}
+      i=$((i + 1))
+    done
+    echo "$fgs"
+    echo "$bgs"
+  done < <(tm capture-pane -p -e -N -t vx)
+}
+expect_colours() {  # expect_colours ROWS [FIRST-ROW]: pane row 1 shows screen row FIRST-ROW
+  local rows=$1 first=${2:-1} r=0 got
+  mapfile -t got < <(pane_colours)
+  while ((r < rows)); do
+    local screen_row=$((first + r))
+    local want_fg want_bg
+    want_fg=$(sed -n "s/^ *$screen_row fg //p" "$work/report")
+    want_bg=$(sed -n "s/^ *$screen_row bg //p" "$work/report")
+    [[ "${got[2 * r]}" == "$want_fg" ]] ||
+      fail "row $screen_row foregrounds: ${got[2 * r]}, expected $want_fg"
+    [[ "${got[2 * r + 1]}" == "$want_bg" ]] ||
+      fail "row $screen_row backgrounds: ${got[2 * r + 1]}, expected $want_bg"
+    r=$((r + 1))
+  done
+}
+expect_cursor() {  # the pane's cursor where the report has it
+  local want got
+  want=$(sed -n 's/^cursor: row \([0-9]*\), column \([0-9]*\).*/\1,\2/p' "$work/report")
+  got=$(tm display -p -t vx '#{cursor_y},#{cursor_x}')
+  got="$((${got%,*} + 1)),$((${got#*,} + 1))"
+  [[ "$got" == "$want" ]] || fail "cursor at $got, expected $want"
+}
+expect_status() {
+  wait_until "the program to end" ended
+  [[ "$(cat "$work/status")" == "$1" ]] || fail "exit status $(cat "$work/status"), expected $1"
+}
+
+case $case_name in
+  menu)  # the glyphs ¶ and √, every cell's colours
+    expect_script ""
+    start 80 25
+    wait_until "the menu" same_text 25
+    expect_colours 25
+    ;;
+  rows_24)  # a window one row short shows rows 1 to 24
+    expect_script ""
+    start 80 24
+    wait_until "the menu" same_text 24
+    expect_colours 24
+    ;;
+  small_window)
+    start 79 20
+    wait_until "the size notice" shows "VoltAmperix needs a window of 80x24; this one is 79x20."
+    ;;
+  option_b)
+    expect_script "b10<Enter>5<Enter>"
+    start 80 25
+    wait_until "the menu" shows "[ESC] Exit"
+    keys b 1 0 Enter 5 Enter
+    wait_until "the result" same_text 25
+    expect_colours 25
+    ;;
+  editing_keys)  # an arrow, Del and Backspace at a prompt; the cursor follows
+    expect_script "b1234<Left><Left><Del><BS>9"
+    start 80 25
+    wait_until "the menu" shows "[ESC] Exit"
+    keys b 1 2 3 4 Left Left DC BSpace 9
+    wait_until "the edited entry" same_text 25
+    expect_colours 25
+    expect_cursor
+    ;;
+  break_at_entry)  # Ctrl+C at a prompt: the break report, then any key ends
+    expect_script "b1<C-c>"
+    start 80 25
+    wait_until "the menu" shows "[ESC] Exit"
+    keys b 1
+    # Wine's console takes Ctrl+C from the terminal's interrupt, outside the
+    # order of the keys: it comes once the 1 is on the screen.
+    wait_until "the digit" shows "=? 1"
+    keys C-c
+    wait_until "the break report" same_text 25
+    shows "Hit any key to return to system" || fail "no final prompt"
+    keys x
+    expect_status 0
+    ;;
+  farewell)
+    start 80 25
+    wait_until "the menu" shows "[ESC] Exit"
+    keys Escape
+    expect_status 0
+    shows "Thanks for using VoltAmperix 1.1..." || fail "no farewell"
+    ;;
+  no_console)  # redirected handles or an argument: one line on standard error, status 1
+    "$wine" "$program" </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    [[ $status == 1 ]] || fail "status $status, expected 1"
+    [[ ! -s "$work/out" ]] || fail "something was drawn: $(head -c 200 "$work/out" | od -c | head -3)"
+    [[ "$(tr -d '\r' <"$work/err")" == "voltamperix: standard input and output must be a console" ]] ||
+      fail "unexpected message: $(cat "$work/err")"
+    "$wine" "$program" extra </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    [[ $status == 1 ]] || fail "with an argument: status $status, expected 1"
+    [[ "$(tr -d '\r' <"$work/err")" == 'voltamperix: unknown argument "extra" (try voltamperix --help)' ]] ||
+      fail "unexpected message: $(cat "$work/err")"
+    "$wine" "$program" --version </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    [[ $status == 0 ]] || fail "--version: status $status, expected 0"
+    [[ "$(tr -d '\r' <"$work/out")" =~ ^VoltAmperix\ [0-9] ]] || fail "--version printed: $(cat "$work/out")"
+    ;;
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+echo "PASS [$case_name]"
