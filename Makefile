@@ -75,22 +75,6 @@ fuzz:
 	    $(FUZZ_DIR)/corpus/$$name $$seeds; \
 	done
 
-# The whole suite on 64-bit ARM: cross-built with g++-aarch64-linux-gnu in its
-# own folder, without the terminal device, GoogleTest built from Debian's
-# sources; the tests run under qemu-aarch64. Then the cross build's replay
-# tool and soak must print exactly what this machine's build prints.
-AARCH64_DIR ?= build-aarch64
-GTEST_SOURCES ?= /usr/src/googletest
-
-.PHONY: test-aarch64
-test-aarch64: build
-	cmake -S . -B $(AARCH64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF \
-	  -DVX_GTEST_SOURCES=$(GTEST_SOURCES)
-	cmake --build $(AARCH64_DIR) -j $(JOBS)
-	ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
-	bash tools/cross/compare_runs.sh $(AARCH64_DIR) $(BUILD_DIR)
-
 # The browser version in build-web/ (see README.md), compiled by emscripten in
 # build-web-obj/. Debian's emscripten finds its JavaScript parser only
 # through NODE_PATH; the page's view comes from node_modules (npm ci).
@@ -175,3 +159,22 @@ test-windows: windows
 	echo "test-windows: a wine prefix in $$prefix"; \
 	$(WINE) wineboot -i >/dev/null 2>&1; \
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
+
+# The whole suite on 64-bit ARM: cross-built with g++-aarch64-linux-gnu in its
+# own folder, without the terminal device, GoogleTest built from Debian's
+# sources; the tests run under qemu-aarch64. Then the cross build's replay
+# tool and soak must print exactly what this machine's build prints. The
+# build has no debug information (a third quicker to compile), the same
+# optimisation as the one here.
+AARCH64_DIR ?= build-aarch64
+AARCH64_FLAGS ?= -O2 -DNDEBUG
+GTEST_SOURCES ?= /usr/src/googletest
+
+.PHONY: test-aarch64
+test-aarch64: build
+	cmake -S . -B $(AARCH64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(AARCH64_FLAGS)" \
+	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DVX_GTEST_SOURCES=$(GTEST_SOURCES)
+	cmake --build $(AARCH64_DIR) -j $(JOBS)
+	ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
+	bash tools/cross/compare_runs.sh $(AARCH64_DIR) $(BUILD_DIR)

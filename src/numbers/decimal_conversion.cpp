@@ -26,20 +26,6 @@ __extension__ typedef unsigned __int128 uint128;
 
 constexpr std::uint64_t ten_to_16 = 10'000'000'000'000'000ULL;
 
-// A double's magnitude as m * 2^e with m a whole number.
-struct Binary {
-  std::uint64_t m;
-  int e;
-};
-
-Binary binary_of(double magnitude) {
-  const std::uint64_t bits = bits_of(magnitude);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0) return {fraction, -1074};
-  return {fraction | std::uint64_t{1} << 52, biased - 1075};
-}
-
 }  // namespace
 
 #if VX_LIBRARY_CONVERSIONS

@@ -48,4 +48,18 @@ inline double double_of(std::uint64_t bits) {
   return value;
 }
 
+// A double's magnitude as m * 2^e with m a whole number.
+struct Binary {
+  std::uint64_t m;
+  int e;
+};
+
+inline Binary binary_of(double magnitude) {
+  const std::uint64_t bits = bits_of(magnitude);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return {fraction, -1074};
+  return {fraction | std::uint64_t{1} << 52, biased - 1075};
+}
+
 }  // namespace vx

@@ -18,20 +18,6 @@ static_assert(std::endian::native == std::endian::little, "digit bytes are read 
 
 constexpr std::uint64_t ten_to_16 = 10'000'000'000'000'000ULL;
 
-// A double's magnitude as m * 2^e with m a whole number.
-struct Binary {
-  std::uint64_t m;
-  int e;
-};
-
-Binary binary_of(double magnitude) {
-  const std::uint64_t bits = bits_of(magnitude);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const int biased = static_cast<int>(bits >> 52);
-  if (biased == 0) return {fraction, -1074};
-  return {fraction | std::uint64_t{1} << 52, biased - 1075};
-}
-
 // --- The fast way -------------------------------------------------------------
 //
 // The magnitude v is scaled by a power of ten 10^q into [10^16, 10^18) with a

@@ -1,21 +1,19 @@
 #include "windows/console_device.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "console/cp437.h"
+#include "console/pc_timer.h"
 #include "terminal/screen_view.h"
 
 namespace vx {
 
 namespace {
 
-// The PC timer: 1193182 Hz divided by 65536.
-constexpr long double tick_seconds = 65536.0L / 1193182.0L;
-
+// The console's clock counts microseconds; a wait rounds up, so that the
+// ticks have passed when it ends.
 ConsoleMicros micros_of(Ticks ticks) {
-  return static_cast<ConsoleMicros>(
-      std::ceil(static_cast<long double>(ticks) * tick_seconds * 1e6L));
+  return static_cast<ConsoleMicros>((nanos_for_ticks(ticks) + 999) / 1000);
 }
 
 HostCell host_cell(const Cell& cell) {
@@ -58,8 +56,7 @@ ConsoleMicros ConsoleDevice::since_start() const {
 // --- Time --------------------------------------------------------------------
 
 Ticks ConsoleDevice::now() {
-  const long double seconds = static_cast<long double>(since_start()) / 1e6L;
-  return static_cast<Ticks>(std::floor(seconds / tick_seconds));
+  return ticks_after(static_cast<std::int64_t>(since_start()) * 1000);
 }
 
 void ConsoleDevice::pause(Ticks ticks) {
