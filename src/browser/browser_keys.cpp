@@ -73,15 +73,7 @@ std::optional<Meaning> function_key(std::string_view key, bool shift, bool ctrl,
     n = n * 10 + (c - '0');
   }
   if (n < 1 || n > 12 || (key.size() == 3 && key[1] == '0')) return std::nullopt;
-  if (n <= 10) {
-    const int base = alt ? scan::alt_f1 : ctrl ? scan::ctrl_f1 : shift ? scan::shift_f1 : scan::f1;
-    return extended(base + n - 1);
-  }
-  const int base = alt     ? scan::alt_f11
-                   : ctrl  ? scan::ctrl_f11
-                   : shift ? scan::shift_f11
-                           : scan::f11;
-  return extended(base + n - 11);
+  return extended(scan::function_key(n, shift, ctrl, alt));
 }
 
 // The scan codes of the punctuation keys, by their place on the keyboard:

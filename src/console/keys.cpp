@@ -21,6 +21,15 @@ std::optional<std::uint8_t> alt_digit(char digit) {
   return static_cast<std::uint8_t>(digit == '0' ? 129 : alt_1 + (digit - '1'));
 }
 
+std::uint8_t function_key(int n, bool shift, bool ctrl, bool alt) {
+  if (n <= 10) {
+    const int base = alt ? alt_f1 : ctrl ? ctrl_f1 : shift ? shift_f1 : f1;
+    return static_cast<std::uint8_t>(base + n - 1);
+  }
+  const int base = alt ? alt_f11 : ctrl ? ctrl_f11 : shift ? shift_f11 : f11;
+  return static_cast<std::uint8_t>(base + n - 11);
+}
+
 }  // namespace scan
 
 bool is_listed_extended(std::uint8_t s) {

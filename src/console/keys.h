@@ -93,6 +93,9 @@ inline constexpr std::uint8_t alt_del = 163;
 std::optional<std::uint8_t> alt_letter(char letter);
 // The scan code of Alt with a digit 0 to 9.
 std::optional<std::uint8_t> alt_digit(char digit);
+// The scan code of function key `n` (1 to 12) with the modifiers held: Alt
+// wins over Ctrl, Ctrl over Shift, as on the PC.
+std::uint8_t function_key(int n, bool shift, bool ctrl, bool alt);
 }  // namespace scan
 
 // Whether the system's keyboard table lists the extended key: unlisted keys

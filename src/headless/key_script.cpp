@@ -83,19 +83,7 @@ std::optional<int> number_after(std::string_view name, std::string_view prefix) 
 std::optional<KeyEntry> function_key(std::string_view name, Modifiers m) {
   auto n = number_after(name, "f");
   if (!n || *n < 1 || *n > 12) return std::nullopt;
-  const int k = *n;
-  if (k <= 10) {
-    const int base = m.alt     ? scan::alt_f1
-                     : m.ctrl  ? scan::ctrl_f1
-                     : m.shift ? scan::shift_f1
-                               : scan::f1;
-    return KeyEntry::extended(static_cast<std::uint8_t>(base + k - 1));
-  }
-  const int base = m.alt     ? scan::alt_f11
-                   : m.ctrl  ? scan::ctrl_f11
-                   : m.shift ? scan::shift_f11
-                             : scan::f11;
-  return KeyEntry::extended(static_cast<std::uint8_t>(base + k - 11));
+  return KeyEntry::extended(scan::function_key(*n, m.shift, m.ctrl, m.alt));
 }
 
 std::optional<KeyEntry> named_key(std::string_view raw, Modifiers m) {

@@ -64,20 +64,9 @@ DecodedKey named_key(Named key, int mods) {
   return extended(c.plain);
 }
 
-// F1 to F12; Alt wins over Ctrl, Ctrl over Shift, as on the PC.
 DecodedKey function_key(int n, int mods) {
-  if (n <= 10) {
-    const int base = (mods & alt)     ? scan::alt_f1
-                     : (mods & ctrl)  ? scan::ctrl_f1
-                     : (mods & shift) ? scan::shift_f1
-                                      : scan::f1;
-    return extended(base + n - 1);
-  }
-  const int base = (mods & alt)     ? scan::alt_f11
-                   : (mods & ctrl)  ? scan::ctrl_f11
-                   : (mods & shift) ? scan::shift_f11
-                                    : scan::f11;
-  return extended(base + n - 11);
+  return extended(
+      scan::function_key(n, (mods & shift) != 0, (mods & ctrl) != 0, (mods & alt) != 0));
 }
 
 // The PC scan codes of Alt with the punctuation keys it reports but the

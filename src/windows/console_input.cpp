@@ -50,20 +50,8 @@ struct Modifiers {
   bool shift, ctrl, alt;
 };
 
-// F1 to F12; Alt wins over Ctrl, Ctrl over Shift, as on the PC.
 ConsoleKey function_key(int n, Modifiers m) {
-  if (n <= 10) {
-    const int base = m.alt     ? scan::alt_f1
-                     : m.ctrl  ? scan::ctrl_f1
-                     : m.shift ? scan::shift_f1
-                               : scan::f1;
-    return extended(base + n - 1);
-  }
-  const int base = m.alt     ? scan::alt_f11
-                   : m.ctrl  ? scan::ctrl_f11
-                   : m.shift ? scan::shift_f11
-                             : scan::f11;
-  return extended(base + n - 11);
+  return extended(scan::function_key(n, m.shift, m.ctrl, m.alt));
 }
 
 // The cursor and editing block (and the keypad without NumLock): the key
