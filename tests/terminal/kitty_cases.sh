@@ -98,15 +98,8 @@ row_is() { [[ "$(row "$1")" == "$2" ]]; }
 ended() { [[ -e "$work/ended" ]]; }
 keys() { xdotool key --clearmodifiers "$@"; }
 
-wait_until() {  # wait_until WHAT COMMAND...: polls for up to 20 s
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 20))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
+# shellcheck source=../support/wait_until.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 
 expect_restored() {
   wait_until "the end" ended

@@ -74,15 +74,8 @@ fail() {
   exit 1
 }
 
-wait_until() {  # wait_until WHAT COMMAND...: polls for up to 20 s
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 20))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
-}
+# shellcheck source=../support/wait_until.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 shows() { pane | grep -qF -- "$1"; }
 row_is() { [[ "$(row "$1")" == "$2" ]]; }
 ended() { [[ -e "$work/ended" ]]; }

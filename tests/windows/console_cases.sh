@@ -64,15 +64,9 @@ fail() {
   echo "---"
   exit 1
 }
-wait_until() {  # wait_until WHAT COMMAND...: polls for up to 30 s
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 30))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.1
-  done
-}
+wait_seconds=30  # wine starts slowly
+# shellcheck source=../support/wait_until.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 shows() { pane_text | grep -qF -- "$1"; }
 ended() { [[ -s "$work/status" ]]; }
 
