@@ -522,6 +522,12 @@
         holding = on;
         if (!on && queue.length) wakeKeyWaiter(1);
       },
+      // Holds the cursor still, shown, until the program next changes its
+      // shape: two pages then show the same pixels whatever the phase of
+      // their blinking.
+      stillCursor() {
+        term.options.cursorBlink = false;
+      },
       stats,
     },
   };

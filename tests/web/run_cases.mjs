@@ -185,7 +185,8 @@ const browserCases = {
     await late.waitForFunction(() => window.voltamperix !== undefined);
     const lateRun = new PageRun(late);
     await lateRun.settled();
-    const picture = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))
+    const picture = (page) => page.evaluate(() => voltamperix.test.stillCursor())
+      .then(() => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))))
       .then(() => page.locator('#screen').screenshot());
     for (const keys of ['', 'k12', '<Enter>45<Enter>', '<Esc>qv25<Enter>']) {
       await run.play(parseKeyScript(keys));
