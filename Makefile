@@ -16,7 +16,9 @@ configure: $(BUILD_DIR)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone, not the tests and tools beside it.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target voltamperix
 	./$(BUILD_DIR)/voltamperix
 
 test: build
@@ -178,3 +180,4 @@ test-aarch64: build
 	cmake --build $(AARCH64_DIR) -j $(JOBS)
 	ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
 	bash tools/cross/compare_runs.sh $(AARCH64_DIR) $(BUILD_DIR)
+
