@@ -3,15 +3,22 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# Warnings as errors: OFF for users, ON in CI. Every build folder the Makefile
+# configures takes it; the main one keeps its own unless WERROR is given.
+WERROR ?= OFF
 
 .PHONY: all build configure run test test-sanitize clean install deb
 
 all: build
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVX_WERROR=$(WERROR)
 
 configure: $(BUILD_DIR)/CMakeCache.txt
+ifneq ($(origin WERROR),file)
+	@grep -qx 'VX_WERROR:BOOL=$(WERROR)' $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) -DVX_WERROR=$(WERROR)
+endif
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -31,7 +38,7 @@ SANITIZE_DIR ?= build-sanitize
 SOAK_KEYS ?= 1000000
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	./$(SANITIZE_DIR)/voltamperix-soak --keys $(SOAK_KEYS) --seed 1
@@ -62,7 +69,7 @@ fuzz:
 	@if ! command -v $(FUZZ_CXX) >/dev/null 2>&1; then echo "fuzz: no $(FUZZ_CXX), skipped"; exit 0; fi; \
 	set -e; \
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVX_SANITIZE=ON -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF >/dev/null; \
+	  -DVX_SANITIZE=ON -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR) >/dev/null; \
 	cmake --build $(FUZZ_DIR) -j $(JOBS); \
 	targets=$$(find $(FUZZ_DIR) -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); \
 	if [ -z "$$targets" ]; then echo "fuzz: the compiler has no fuzzer runtime, skipped"; exit 0; fi; \
@@ -92,7 +99,7 @@ node_modules/.package-lock.json: package.json package-lock.json
 
 web: node_modules/.package-lock.json
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_OBJ_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF \
+	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR) \
 	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-web -j $(WEB_JOBS)
 
@@ -122,7 +129,7 @@ bench-web: web
 DEB_DIR ?= build-deb
 
 deb:
-	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_HARDEN=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_HARDEN=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR)
 	cmake --build $(DEB_DIR) -j $(JOBS) --target voltamperix package_docs
 	cd $(DEB_DIR) && cpack -G DEB
 
@@ -147,7 +154,7 @@ windows:
 	  cmake --install $(WINDOWS_DIR)/googletest >/dev/null; \
 	fi
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
-	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(WINDOWS_GTEST)
+	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(WINDOWS_GTEST) -DVX_WERROR=$(WERROR)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 test-windows: windows
@@ -176,8 +183,7 @@ GTEST_SOURCES ?= /usr/src/googletest
 test-aarch64: build
 	cmake -S . -B $(AARCH64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(AARCH64_FLAGS)" \
-	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DVX_GTEST_SOURCES=$(GTEST_SOURCES)
+	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
 	cmake --build $(AARCH64_DIR) -j $(JOBS)
 	ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
 	bash tools/cross/compare_runs.sh $(AARCH64_DIR) $(BUILD_DIR)
-

@@ -271,7 +271,7 @@ TEST_F(NumberTextExpansion, EverySingleOnDemand) {
   const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([=, this] {
+    workers.emplace_back([=] {
       for (std::uint32_t bits = first + t; bits < end && !HasFailure(); bits += threads)
         expect_matches_expansion(value_of_bits<float>(bits));
     });
