@@ -187,3 +187,15 @@ test-aarch64: build
 	cmake --build $(AARCH64_DIR) -j $(JOBS)
 	ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
 	bash tools/cross/compare_runs.sh $(AARCH64_DIR) $(BUILD_DIR)
+
+# The whole suite built by clang with its own C++ library, libc++ (the
+# toolchain of macOS), in its own folder, and run. Debian's GoogleTest is
+# built for the GNU library, so this build compiles its own from the sources.
+LIBCXX_DIR ?= build-libcxx
+
+.PHONY: test-libcxx
+test-libcxx:
+	cmake -S . -B $(LIBCXX_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVX_BUILD_BENCH=OFF -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
+	cmake --build $(LIBCXX_DIR) -j $(JOBS)
+	ctest --test-dir $(LIBCXX_DIR) --output-on-failure -j $(JOBS)
