@@ -211,7 +211,7 @@ case $case_name in
     expect_status 0
     shows "Thanks for using VoltAmperix 1.1..." || fail "no farewell"
     ;;
-  no_console)  # redirected handles or an argument: one line on standard error, status 1
+  no_console)  # redirected handles, an argument or a failed write: one line on standard error, status 1
     "$wine" "$program" </dev/null >"$work/out" 2>"$work/err"
     status=$?
     [[ $status == 1 ]] || fail "status $status, expected 1"
@@ -227,6 +227,24 @@ case $case_name in
     status=$?
     [[ $status == 0 ]] || fail "--version: status $status, expected 0"
     [[ "$(tr -d '\r' <"$work/out")" =~ ^VoltAmperix\ [0-9] ]] || fail "--version printed: $(cat "$work/out")"
+    "$wine" "$program" --help </dev/null >"$work/out" 2>"$work/err"
+    [[ $? == 0 ]] || fail "--help: status not 0"
+    ! grep -qE 'man voltamperix|SIGINT' "$work/out" || fail "--help speaks of the terminal: $(cat "$work/out")"
+    grep -qF "The manual: voltamperix.txt, next to voltamperix.exe" "$work/out" ||
+      fail "--help does not say where the manual is: $(cat "$work/out")"
+    # An answer that cannot be written out is an error, said in one line.
+    for argument in --help --version; do
+      "$wine" "$program" "$argument" </dev/null >/dev/full 2>"$work/err"
+      status=$?
+      [[ $status == 1 ]] || fail "$argument >/dev/full: status $status, expected 1"
+      [[ "$(tr -d '\r' <"$work/err")" == "voltamperix: write error: No space left on device" ]] ||
+        fail "$argument >/dev/full said: $(cat "$work/err")"
+      "$wine" "$program" "$argument" </dev/null >&- 2>"$work/err"
+      status=$?
+      [[ $status == 1 ]] || fail "$argument >&-: status $status, expected 1"
+      [[ "$(tr -d '\r' <"$work/err")" == "voltamperix: write error: Bad file descriptor" ]] ||
+        fail "$argument >&- said: $(cat "$work/err")"
+    done
     ;;
   *)
     echo "unknown case $case_name"
