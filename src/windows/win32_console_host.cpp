@@ -112,12 +112,65 @@ Win32ConsoleHost::Win32ConsoleHost() {
   SetConsoleMode(handle(input_), ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
                                      (input_mode_ & ENABLE_QUICK_EDIT_MODE));
 
+  save_user_window();
   buffer_ =
       CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  SetConsoleActiveScreenBuffer(handle(buffer_));
   CONSOLE_CURSOR_INFO hidden{25, FALSE};
   SetConsoleCursorInfo(handle(buffer_), &hidden);
+  SetConsoleActiveScreenBuffer(handle(buffer_));
+  user_buffer_follows_ = user_buffer_follows_shown();
+}
+
+void Win32ConsoleHost::save_user_window() {
+  const HANDLE out = handle(user_buffer_);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  const SMALL_RECT& w = info.srWindow;
+  UserWindow saved;
+  saved.columns = w.Right - w.Left + 1;
+  saved.rows = w.Bottom - w.Top + 1;
+  saved.cursor_column = info.dwCursorPosition.X - w.Left;
+  saved.cursor_row = info.dwCursorPosition.Y - w.Top;
+  if (saved.columns <= 0 || saved.rows <= 0) return;
+  std::vector<CHAR_INFO> data(static_cast<std::size_t>(saved.columns * saved.rows));
+  SMALL_RECT from = w;
+  if (!ReadConsoleOutputW(out, data.data(), COORD{to_short(saved.columns), to_short(saved.rows)},
+                          COORD{0, 0}, &from))
+    return;
+  for (const CHAR_INFO& c : data)
+    saved.cells.push_back({static_cast<char16_t>(c.Char.UnicodeChar), c.Attributes});
+  user_window_ = std::move(saved);
+}
+
+bool Win32ConsoleHost::user_buffer_follows_shown() {
+  // A mark in the program's buffer that the user's buffer cannot hold there
+  // now: read back through the user's handle, it tells which buffer that is.
+  const HANDLE out = handle(user_buffer_);
+  WCHAR before = L' ';
+  DWORD count = 0;
+  if (!ReadConsoleOutputCharacterW(out, &before, 1, COORD{0, 0}, &count) || count != 1)
+    return false;
+  const WCHAR mark = before == L'#' ? L'*' : L'#';
+  WriteConsoleOutputCharacterW(handle(buffer_), &mark, 1, COORD{0, 0}, &count);
+  WCHAR seen = L' ';
+  const bool follows =
+      ReadConsoleOutputCharacterW(out, &seen, 1, COORD{0, 0}, &count) && count == 1 && seen == mark;
+  const WCHAR blank = L' ';
+  WriteConsoleOutputCharacterW(handle(buffer_), &blank, 1, COORD{0, 0}, &count);
+  return follows;
+}
+
+void Win32ConsoleHost::write_back_user_window() {
+  const UserWindow& saved = user_window_;
+  const HANDLE out = handle(user_buffer_);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (saved.cells.empty() || !GetConsoleScreenBufferInfo(out, &info)) return;
+  blank(out, COORD{0, 0}, static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y),
+        user_attributes_);
+  write_rect(out, 0, 0, std::min<int>(saved.columns, info.dwSize.X),
+             std::min<int>(saved.rows, info.dwSize.Y), char_infos(saved.cells), saved.columns);
+  SetConsoleCursorPosition(out, COORD{to_short(saved.cursor_column), to_short(saved.cursor_row)});
 }
 
 Win32ConsoleHost::~Win32ConsoleHost() {
@@ -245,6 +298,9 @@ void Win32ConsoleHost::sleep(ConsoleMicros length) {
 void Win32ConsoleHost::hand_back(const std::vector<HostCell>& cells, int columns, int rows,
                                  int last_row_length) {
   restore();
+  // Where the user's buffer was lost, the program's last screen would stand
+  // in it once already, and the last rows below it again.
+  if (user_buffer_follows_) write_back_user_window();
   const HANDLE out = handle(user_buffer_);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(out, &info) || rows <= 0) return;

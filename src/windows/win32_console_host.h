@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "windows/console_host.h"
 
@@ -45,6 +46,20 @@ class Win32ConsoleHost : public ConsoleHost {
   unsigned long input_mode_ = 0;
   std::uint16_t user_attributes_ = 0x07;
   bool restored_ = false;
+
+  // Some consoles hand the program a standard output that follows whichever
+  // buffer is shown, so that the user's buffer is lost once the program's is
+  // shown. What the user's window showed is kept to be written back.
+  struct UserWindow {
+    int columns = 0, rows = 0;
+    int cursor_column = 0, cursor_row = 0;  // within the window
+    std::vector<HostCell> cells;
+  };
+  UserWindow user_window_;
+  bool user_buffer_follows_ = false;
+  void save_user_window();
+  bool user_buffer_follows_shown();
+  void write_back_user_window();
 };
 
 }  // namespace vx
