@@ -116,6 +116,7 @@ Win32ConsoleHost::Win32ConsoleHost() {
   buffer_ =
       CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  // Hidden before the buffer shows, so that no frame shows a cursor.
   CONSOLE_CURSOR_INFO hidden{25, FALSE};
   SetConsoleCursorInfo(handle(buffer_), &hidden);
   SetConsoleActiveScreenBuffer(handle(buffer_));
