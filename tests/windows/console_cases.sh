@@ -246,24 +246,27 @@ case $case_name in
     expect_plain_below 9
     ;;
   from_cmd)  # started from the command prompt: what it showed before stays
-    tm new-session -d -s vx -x 80 -y 25 "$wine" cmd || fail "tmux did not start"
+    tm new-session -d -s vx -x 80 -y 25 -c "$(dirname "$program")" "$wine" cmd ||
+      fail "tmux did not start"
     wait_until "the command prompt" shows ">"
+    keys 'prompt $G' Enter  # a prompt too short to wrap, whatever the folder
+    wait_until "the short prompt" shows_line ">"
     keys "echo before the program" Enter
     wait_until "the echo" shows_line "before the program"
-    command="Z:${program//\//\\}"
-    keys "$command" Enter
+    keys "$(basename "$program")" Enter
     wait_until "the menu" shows "[ESC] Exit"
     keys Escape
     wait_until "the farewell" shows_line "$farewell"
-    sleep 1  # the prompt after it
+    wait_until "the prompt below it" eval '[[ "$(pane_text | sed -n 11p)" == ">" ]]'
     mapfile -t lines < <(pane_text)
     [[ "${lines[0]}" == Microsoft* ]] || fail "the banner is gone"
-    [[ "${lines[2]}" == *">echo before the program" && "${lines[3]}" == "before the program" ]] ||
+    [[ "${lines[4]}" == ">echo before the program" && "${lines[5]}" == "before the program" ]] ||
       fail "the command before the program is gone"
-    [[ "${lines[5]}" == *">$command" ]] || fail "the command that started it is gone"
-    [[ "${lines[6]}" == "$farewell" ]] || fail "the farewell is not right below the command"
-    [[ "${lines[7]}" == "" && "${lines[8]}" == *">" ]] || fail "the prompt is not below the farewell"
+    [[ "${lines[7]}" == ">$(basename "$program")" ]] || fail "the command that started it is gone"
+    [[ "${lines[8]}" == "$farewell" ]] || fail "the farewell is not right below the command"
+    [[ "${lines[9]}" == "" ]] || fail "the prompt is not below the farewell"
     expect_once "$farewell"
+    expect_plain_below 9
     ;;
   no_console)  # redirected handles, an argument or a failed write: one line on standard error, status 1
     "$wine" "$program" </dev/null >"$work/out" 2>"$work/err"
