@@ -121,6 +121,30 @@ Win32ConsoleHost::Win32ConsoleHost() {
   SetConsoleCursorInfo(handle(buffer_), &hidden);
   SetConsoleActiveScreenBuffer(handle(buffer_));
   user_buffer_follows_ = user_buffer_follows_shown();
+  schedule_cursor_again();
+}
+
+void Win32ConsoleHost::schedule_cursor_again() {
+  // Seen only with the consoles whose standard output follows the shown
+  // buffer; elsewhere the buffer's own cursor is what shows.
+  if (!user_buffer_follows_) return;
+  const ConsoleMicros t = now();
+  cursor_again_ = {t + 50'000, t + 250'000, t + 1'000'000};
+}
+
+void Win32ConsoleHost::set_cursor_again_when_due() {
+  const ConsoleMicros t = now();
+  bool due = false;
+  while (!cursor_again_.empty() && cursor_again_.front() <= t) {
+    cursor_again_.erase(cursor_again_.begin());
+    due = true;
+  }
+  if (!due) return;
+  // The other state first, so that the console sees a change.
+  const bool visible = cursor_.height_percent > 0;
+  CONSOLE_CURSOR_INFO other{25, !visible};
+  SetConsoleCursorInfo(handle(buffer_), &other);
+  set_cursor(cursor_.column, cursor_.row, cursor_.height_percent);
 }
 
 void Win32ConsoleHost::save_user_window() {
@@ -204,6 +228,7 @@ HostSize Win32ConsoleHost::window_size() {
     SMALL_RECT window{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
     SetConsoleWindowInfo(handle(buffer_), TRUE, &window);
     SetConsoleScreenBufferSize(handle(buffer_), COORD{width, height});
+    schedule_cursor_again();
   }
   return {width, height};
 }
@@ -228,6 +253,7 @@ void Win32ConsoleHost::write_notice(const std::string& text) {
 }
 
 void Win32ConsoleHost::set_cursor(int column, int row, int height_percent) {
+  cursor_ = {column, row, height_percent};
   CONSOLE_CURSOR_INFO cursor{static_cast<DWORD>(height_percent > 0 ? height_percent : 25),
                              height_percent > 0};
   SetConsoleCursorInfo(handle(buffer_), &cursor);
@@ -274,8 +300,14 @@ std::vector<HostEvent> Win32ConsoleHost::take_events() {
 }
 
 std::vector<HostEvent> Win32ConsoleHost::wait_events(std::optional<ConsoleMicros> timeout) {
+  set_cursor_again_when_due();
   std::vector<HostEvent> events = take_events();
   if (!events.empty()) return events;
+  // A wait ends early, with nothing, at the next moment for the cursor.
+  if (!cursor_again_.empty()) {
+    const ConsoleMicros until_cursor = std::max<ConsoleMicros>(cursor_again_.front() - now(), 0);
+    if (!timeout || until_cursor < *timeout) timeout = until_cursor;
+  }
   DWORD millis = INFINITE;
   if (timeout)
     millis = static_cast<DWORD>(std::clamp<ConsoleMicros>((*timeout + 999) / 1000, 0, 0x7FFFFFFF));

@@ -56,6 +56,18 @@ class Win32ConsoleHost : public ConsoleHost {
     std::vector<HostCell> cells;
   };
   UserWindow user_window_;
+
+  // Some console windows show a cursor of their own for a while after the
+  // shown buffer's size or the window's layout changed, whatever the buffer's
+  // cursor is, until that cursor changes. The cursor is set again, as a
+  // change, at a few moments after each such change.
+  struct CursorState {
+    int column = 0, row = 0, height_percent = 0;
+  };
+  CursorState cursor_;
+  std::vector<ConsoleMicros> cursor_again_;  // the moments still to come
+  void schedule_cursor_again();
+  void set_cursor_again_when_due();
   bool user_buffer_follows_ = false;
   void save_user_window();
   bool user_buffer_follows_shown();
