@@ -5,10 +5,12 @@
 #include "menu/command_line.h"
 #include "menu/program.h"
 #include "terminal/terminal_device.h"
+#include "terminal/terminal_help.h"
 
 int main(int argc, char** argv) {
   // Before anything touches the terminal: --help and --version work without one.
-  if (auto status = vx::answer_command_line(argc, argv, stdout, stderr)) return *status;
+  if (auto status = vx::answer_command_line(argc, argv, vx::terminal_help, stdout, stderr))
+    return *status;
   std::setlocale(LC_ALL, "");
   if (auto problem = vx::terminal_problem()) {
     std::fprintf(stderr, "voltamperix: %s\n", problem->c_str());

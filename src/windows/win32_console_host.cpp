@@ -112,12 +112,90 @@ Win32ConsoleHost::Win32ConsoleHost() {
   SetConsoleMode(handle(input_), ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS |
                                      (input_mode_ & ENABLE_QUICK_EDIT_MODE));
 
+  save_user_window();
   buffer_ =
       CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  SetConsoleActiveScreenBuffer(handle(buffer_));
+  // Hidden before the buffer shows, so that no frame shows a cursor.
   CONSOLE_CURSOR_INFO hidden{25, FALSE};
   SetConsoleCursorInfo(handle(buffer_), &hidden);
+  SetConsoleActiveScreenBuffer(handle(buffer_));
+  user_buffer_follows_ = user_buffer_follows_shown();
+  schedule_cursor_again();
+}
+
+void Win32ConsoleHost::schedule_cursor_again() {
+  // Seen only with the consoles whose standard output follows the shown
+  // buffer; elsewhere the buffer's own cursor is what shows.
+  if (!user_buffer_follows_) return;
+  const ConsoleMicros t = now();
+  cursor_again_ = {t + 50'000, t + 250'000, t + 1'000'000};
+}
+
+void Win32ConsoleHost::set_cursor_again_when_due() {
+  const ConsoleMicros t = now();
+  bool due = false;
+  while (!cursor_again_.empty() && cursor_again_.front() <= t) {
+    cursor_again_.erase(cursor_again_.begin());
+    due = true;
+  }
+  if (!due) return;
+  // The other state first, so that the console sees a change.
+  const bool visible = cursor_.height_percent > 0;
+  CONSOLE_CURSOR_INFO other{25, !visible};
+  SetConsoleCursorInfo(handle(buffer_), &other);
+  set_cursor(cursor_.column, cursor_.row, cursor_.height_percent);
+}
+
+void Win32ConsoleHost::save_user_window() {
+  const HANDLE out = handle(user_buffer_);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  const SMALL_RECT& w = info.srWindow;
+  UserWindow saved;
+  saved.columns = w.Right - w.Left + 1;
+  saved.rows = w.Bottom - w.Top + 1;
+  saved.cursor_column = info.dwCursorPosition.X - w.Left;
+  saved.cursor_row = info.dwCursorPosition.Y - w.Top;
+  if (saved.columns <= 0 || saved.rows <= 0) return;
+  std::vector<CHAR_INFO> data(static_cast<std::size_t>(saved.columns * saved.rows));
+  SMALL_RECT from = w;
+  if (!ReadConsoleOutputW(out, data.data(), COORD{to_short(saved.columns), to_short(saved.rows)},
+                          COORD{0, 0}, &from))
+    return;
+  for (const CHAR_INFO& c : data)
+    saved.cells.push_back({static_cast<char16_t>(c.Char.UnicodeChar), c.Attributes});
+  user_window_ = std::move(saved);
+}
+
+bool Win32ConsoleHost::user_buffer_follows_shown() {
+  // A mark in the program's buffer that the user's buffer cannot hold there
+  // now: read back through the user's handle, it tells which buffer that is.
+  const HANDLE out = handle(user_buffer_);
+  WCHAR before = L' ';
+  DWORD count = 0;
+  if (!ReadConsoleOutputCharacterW(out, &before, 1, COORD{0, 0}, &count) || count != 1)
+    return false;
+  const WCHAR mark = before == L'#' ? L'*' : L'#';
+  WriteConsoleOutputCharacterW(handle(buffer_), &mark, 1, COORD{0, 0}, &count);
+  WCHAR seen = L' ';
+  const bool follows =
+      ReadConsoleOutputCharacterW(out, &seen, 1, COORD{0, 0}, &count) && count == 1 && seen == mark;
+  const WCHAR blank = L' ';
+  WriteConsoleOutputCharacterW(handle(buffer_), &blank, 1, COORD{0, 0}, &count);
+  return follows;
+}
+
+void Win32ConsoleHost::write_back_user_window() {
+  const UserWindow& saved = user_window_;
+  const HANDLE out = handle(user_buffer_);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (saved.cells.empty() || !GetConsoleScreenBufferInfo(out, &info)) return;
+  blank(out, COORD{0, 0}, static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y),
+        user_attributes_);
+  write_rect(out, 0, 0, std::min<int>(saved.columns, info.dwSize.X),
+             std::min<int>(saved.rows, info.dwSize.Y), char_infos(saved.cells), saved.columns);
+  SetConsoleCursorPosition(out, COORD{to_short(saved.cursor_column), to_short(saved.cursor_row)});
 }
 
 Win32ConsoleHost::~Win32ConsoleHost() {
@@ -150,6 +228,7 @@ HostSize Win32ConsoleHost::window_size() {
     SMALL_RECT window{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
     SetConsoleWindowInfo(handle(buffer_), TRUE, &window);
     SetConsoleScreenBufferSize(handle(buffer_), COORD{width, height});
+    schedule_cursor_again();
   }
   return {width, height};
 }
@@ -174,6 +253,7 @@ void Win32ConsoleHost::write_notice(const std::string& text) {
 }
 
 void Win32ConsoleHost::set_cursor(int column, int row, int height_percent) {
+  cursor_ = {column, row, height_percent};
   CONSOLE_CURSOR_INFO cursor{static_cast<DWORD>(height_percent > 0 ? height_percent : 25),
                              height_percent > 0};
   SetConsoleCursorInfo(handle(buffer_), &cursor);
@@ -220,8 +300,14 @@ std::vector<HostEvent> Win32ConsoleHost::take_events() {
 }
 
 std::vector<HostEvent> Win32ConsoleHost::wait_events(std::optional<ConsoleMicros> timeout) {
+  set_cursor_again_when_due();
   std::vector<HostEvent> events = take_events();
   if (!events.empty()) return events;
+  // A wait ends early, with nothing, at the next moment for the cursor.
+  if (!cursor_again_.empty()) {
+    const ConsoleMicros until_cursor = std::max<ConsoleMicros>(cursor_again_.front() - now(), 0);
+    if (!timeout || until_cursor < *timeout) timeout = until_cursor;
+  }
   DWORD millis = INFINITE;
   if (timeout)
     millis = static_cast<DWORD>(std::clamp<ConsoleMicros>((*timeout + 999) / 1000, 0, 0x7FFFFFFF));
@@ -245,6 +331,9 @@ void Win32ConsoleHost::sleep(ConsoleMicros length) {
 void Win32ConsoleHost::hand_back(const std::vector<HostCell>& cells, int columns, int rows,
                                  int last_row_length) {
   restore();
+  // Where the user's buffer was lost, the program's last screen would stand
+  // in it once already, and the last rows below it again.
+  if (user_buffer_follows_) write_back_user_window();
   const HANDLE out = handle(user_buffer_);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(out, &info) || rows <= 0) return;

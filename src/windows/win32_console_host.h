@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "windows/console_host.h"
 
@@ -45,6 +46,32 @@ class Win32ConsoleHost : public ConsoleHost {
   unsigned long input_mode_ = 0;
   std::uint16_t user_attributes_ = 0x07;
   bool restored_ = false;
+
+  // Some consoles hand the program a standard output that follows whichever
+  // buffer is shown, so that the user's buffer is lost once the program's is
+  // shown. What the user's window showed is kept to be written back.
+  struct UserWindow {
+    int columns = 0, rows = 0;
+    int cursor_column = 0, cursor_row = 0;  // within the window
+    std::vector<HostCell> cells;
+  };
+  UserWindow user_window_;
+
+  // Some console windows show a cursor of their own for a while after the
+  // shown buffer's size or the window's layout changed, whatever the buffer's
+  // cursor is, until that cursor changes. The cursor is set again, as a
+  // change, at a few moments after each such change.
+  struct CursorState {
+    int column = 0, row = 0, height_percent = 0;
+  };
+  CursorState cursor_;
+  std::vector<ConsoleMicros> cursor_again_;  // the moments still to come
+  void schedule_cursor_again();
+  void set_cursor_again_when_due();
+  bool user_buffer_follows_ = false;
+  void save_user_window();
+  bool user_buffer_follows_shown();
+  void write_back_user_window();
 };
 
 }  // namespace vx

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Started without a terminal the program draws nothing, says why in one line
 # on standard error, and ends with status 1; --help and --version answer all
-# the same.
+# the same, and a failed write of their answer is an error.
 set -u
 program=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/vx-notty.XXXXXX")
@@ -23,4 +23,17 @@ for argument in --help --version; do
   [[ ! -s "$work/err" ]] || fail "$argument wrote to standard error: $(cat "$work/err")"
 done
 [[ "$(cat "$work/out")" == "VoltAmperix 1.1" ]] || fail "--version printed: $(cat "$work/out")"
+# An answer that cannot be written out is an error, said in one line.
+for argument in --help --version; do
+  "$program" "$argument" </dev/null >/dev/full 2>"$work/err"
+  status=$?
+  [[ $status == 1 ]] || fail "$argument >/dev/full: status $status, expected 1"
+  [[ "$(cat "$work/err")" == "voltamperix: write error: No space left on device" ]] ||
+    fail "$argument >/dev/full said: $(cat "$work/err")"
+  "$program" "$argument" </dev/null >&- 2>"$work/err"
+  status=$?
+  [[ $status == 1 ]] || fail "$argument >&-: status $status, expected 1"
+  [[ "$(cat "$work/err")" == "voltamperix: write error: Bad file descriptor" ]] ||
+    fail "$argument >&- said: $(cat "$work/err")"
+done
 echo "PASS"

@@ -7,8 +7,10 @@
 #
 # Wine's console in a terminal pane passes no modifier pressed alone and no
 # Ctrl+Break (x_console_cases.sh sends those to wine's own console window),
-# does not follow a resized pane and does not repaint the pane with the
-# user's buffer at the end (the unit tests of the device cover those).
+# and does not follow a resized pane (the unit tests of the device cover
+# those). Its standard output follows whichever buffer is shown, so the
+# user's buffer is the program's by the end: the ending cases check that what
+# the user's window held comes back and the last screen stands in it once.
 set -u
 case_name=$1
 wine=$2
@@ -151,6 +153,22 @@ expect_cursor() {  # the pane's cursor where the report has it
   got="$((${got%,*} + 1)),$((${got#*,} + 1))"
   [[ "$got" == "$want" ]] || fail "cursor at $got, expected $want"
 }
+farewell="Thanks for using VoltAmperix 1.1..."
+shows_line() { pane_text | grep -qxF -- "$1"; }
+expect_once() {  # the text on exactly one row of the pane
+  local n
+  n=$(pane_text | grep -cF -- "$1")
+  [[ $n == 1 ]] || fail "\"$1\" on $n rows, expected 1"
+}
+expect_plain_below() {  # the rows below ROW hold nothing in colours
+  local r=0 line
+  while IFS= read -r line; do
+    r=$((r + 1))
+    ((r > $1)) || continue
+    [[ "$line" != *$'\e['[0-9]* || "$line" == $'\e[0m'* && "${line#$'\e[0m'}" != *$'\e['* ]] ||
+      fail "row $r is in colours: $(printf '%q' "$line")"
+  done < <(tm capture-pane -p -e -N -t vx)
+}
 expect_status() {
   wait_until "the program to end" ended
   [[ "$(cat "$work/status")" == "$1" ]] || fail "exit status $(cat "$work/status"), expected $1"
@@ -204,14 +222,53 @@ case $case_name in
     keys x
     expect_status 0
     ;;
-  farewell)
+  farewell)  # the last screen's rows written once
     start 80 25
     wait_until "the menu" shows "[ESC] Exit"
     keys Escape
     expect_status 0
-    shows "Thanks for using VoltAmperix 1.1..." || fail "no farewell"
+    [[ "$(pane_text | head -1)" == "$farewell" ]] || fail "the farewell is not on row 1"
+    expect_once "$farewell"
+    expect_plain_below 2
     ;;
-  no_console)  # redirected handles or an argument: one line on standard error, status 1
+  error_report)  # the report once, and the window in the user's colours below it
+    start 80 25
+    wait_until "the menu" shows "[ESC] Exit"
+    keys o 1 Enter 1 Enter
+    wait_until "the final prompt" shows "Hit any key to return to system"
+    keys x
+    expect_status 0
+    expect_once "Overflow in module VOLTAMX1 at address "
+    expect_once "Hit any key to return to system"
+    expect_once "You selected option: O"
+    [[ "$(pane_text | sed -n 8p)" == "Hit any key to return to system" ]] ||
+      fail "the final prompt is not on row 8"
+    expect_plain_below 9
+    ;;
+  from_cmd)  # started from the command prompt: what it showed before stays
+    tm new-session -d -s vx -x 80 -y 25 -c "$(dirname "$program")" "$wine" cmd ||
+      fail "tmux did not start"
+    wait_until "the command prompt" shows ">"
+    keys 'prompt $G' Enter  # a prompt too short to wrap, whatever the folder
+    wait_until "the short prompt" shows_line ">"
+    keys "echo before the program" Enter
+    wait_until "the echo" shows_line "before the program"
+    keys "$(basename "$program")" Enter
+    wait_until "the menu" shows "[ESC] Exit"
+    keys Escape
+    wait_until "the farewell" shows_line "$farewell"
+    wait_until "the prompt below it" eval '[[ "$(pane_text | sed -n 11p)" == ">" ]]'
+    mapfile -t lines < <(pane_text)
+    [[ "${lines[0]}" == Microsoft* ]] || fail "the banner is gone"
+    [[ "${lines[4]}" == ">echo before the program" && "${lines[5]}" == "before the program" ]] ||
+      fail "the command before the program is gone"
+    [[ "${lines[7]}" == ">$(basename "$program")" ]] || fail "the command that started it is gone"
+    [[ "${lines[8]}" == "$farewell" ]] || fail "the farewell is not right below the command"
+    [[ "${lines[9]}" == "" ]] || fail "the prompt is not below the farewell"
+    expect_once "$farewell"
+    expect_plain_below 9
+    ;;
+  no_console)  # redirected handles, an argument or a failed write: one line on standard error, status 1
     "$wine" "$program" </dev/null >"$work/out" 2>"$work/err"
     status=$?
     [[ $status == 1 ]] || fail "status $status, expected 1"
@@ -227,6 +284,24 @@ case $case_name in
     status=$?
     [[ $status == 0 ]] || fail "--version: status $status, expected 0"
     [[ "$(tr -d '\r' <"$work/out")" =~ ^VoltAmperix\ [0-9] ]] || fail "--version printed: $(cat "$work/out")"
+    "$wine" "$program" --help </dev/null >"$work/out" 2>"$work/err"
+    [[ $? == 0 ]] || fail "--help: status not 0"
+    ! grep -qE 'man voltamperix|SIGINT' "$work/out" || fail "--help speaks of the terminal: $(cat "$work/out")"
+    grep -qF "The manual: voltamperix.txt, next to voltamperix.exe" "$work/out" ||
+      fail "--help does not say where the manual is: $(cat "$work/out")"
+    # An answer that cannot be written out is an error, said in one line.
+    for argument in --help --version; do
+      "$wine" "$program" "$argument" </dev/null >/dev/full 2>"$work/err"
+      status=$?
+      [[ $status == 1 ]] || fail "$argument >/dev/full: status $status, expected 1"
+      [[ "$(tr -d '\r' <"$work/err")" == "voltamperix: write error: No space left on device" ]] ||
+        fail "$argument >/dev/full said: $(cat "$work/err")"
+      "$wine" "$program" "$argument" </dev/null >&- 2>"$work/err"
+      status=$?
+      [[ $status == 1 ]] || fail "$argument >&-: status $status, expected 1"
+      [[ "$(tr -d '\r' <"$work/err")" == "voltamperix: write error: Bad file descriptor" ]] ||
+        fail "$argument >&- said: $(cat "$work/err")"
+    done
     ;;
   *)
     echo "unknown case $case_name"

@@ -40,7 +40,9 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# The display's pixels in a file of their own (-fbdir), to watch for a
+# blinking cursor.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -fbdir "$work" 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start"
@@ -75,6 +77,26 @@ expect_end() {
   [[ "$(cat "$work/status")" == 0 ]] || fail "exit status $(cat "$work/status"), expected 0"
   echo "PASS [$case_name]"
 }
+
+still_for() {  # still_for SECONDS: the display unchanged all that time
+  local end=$((SECONDS + $1))
+  cp "$work/Xvfb_screen0" "$work/first"
+  while ((SECONDS < end)); do
+    sleep 0.1
+    cmp -s "$work/Xvfb_screen0" "$work/first" || return 1
+  done
+}
+
+# The menu shows no cursor, from the first frame on (a blinking cursor
+# changes the display within a second); at a prompt the same watch sees the
+# cursor blink.
+case_name=no_cursor_at_menu
+start
+still_for 2 || fail "a cursor blinks on the first menu"
+type_keys b
+still_for 2 && fail "no cursor blinks at the prompt, so the watch cannot see one"
+type_keys 1 Return 1 Return x Escape
+expect_end "option B and Esc did not end the program"
 
 # Option K's result waits for any press: Shift alone ends it and leaves
 # nothing behind, so the Esc after it ends the program at the menu. Had Shift
