@@ -62,6 +62,8 @@ cmp -s "$work/stdin" "$work/dash" || fail "- and standard input differ"
 grep -q "The current in Ampere is = .5 " "$work/stdin" || fail "option B's result: $(head -5 "$work/stdin")"
 "$replay" "$work/none" 2>"$work/err" >/dev/null
 [ $? -eq 2 ] && grep -q "cannot read .*/none: No such file" "$work/err" || fail "a missing file: $(cat "$work/err")"
+"$replay" "$work" 2>"$work/err" >/dev/null
+[ $? -eq 2 ] && grep -q "cannot read .*: Is a directory" "$work/err" || fail "a folder: $(cat "$work/err")"
 
 # A report that cannot be written is an error.
 if [ -w /dev/full ]; then

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "headless/key_script.h"
 #include "headless/replay.h"
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
   std::filebuf file;
   std::streambuf* script = std::cin.rdbuf();
   if (path && std::string_view(path) != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))  // which would read as an empty script
+      return refuse("cannot read " + vx::escaped(path) + ": " + std::strerror(EISDIR));
     if (!file.open(path, std::ios::in | std::ios::binary))
       return refuse("cannot read " + vx::escaped(path) + ": " + std::strerror(errno));
     script = &file;
