@@ -11,8 +11,22 @@
 
 #include "support/console_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace vx::testing {
 namespace {
+
+#ifdef VX_ADDRESS_SANITIZER
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
 
 std::size_t count_of(const std::string& text, std::string_view part) {
   std::size_t n = 0;
@@ -137,8 +151,11 @@ TEST(StreamedReplay, HoldsNoMoreThanOneStepOfALongScript) {
   ReplayRun run = replay(bytes);
   ASSERT_TRUE(run.end);
   EXPECT_GE(run.device->now(), 3'000'000);
-  // Held whole, the steps alone would take some 100 MB.
-  EXPECT_LT(peak_kb() - before, 16 * 1024);
+  // Held whole, the steps alone would take some 100 MB. (AddressSanitizer
+  // keeps freed blocks aside for a while, so there the figure says nothing.)
+  if (!address_sanitizer) {
+    EXPECT_LT(peak_kb() - before, 16 * 1024);
+  }
 #else
   GTEST_SKIP() << "no peak memory figure here";
 #endif
