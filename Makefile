@@ -124,13 +124,19 @@ soak-web: web
 bench-web: web
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html
 
-# The Debian package, built with the hardening flags in its own folder:
-# $(DEB_DIR)/voltamperix_<version>_<arch>.deb.
+# The Debian package, built in its own folder with the flags Debian's own
+# packages get from dpkg-buildflags (every hardening feature; the source
+# folder mapped to "." so that no build path stays in the programs) and the
+# C++ runtime shared, as theirs is: $(DEB_DIR)/voltamperix_<version>_<arch>.deb.
 DEB_DIR ?= build-deb
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 deb:
-	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_HARDEN=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR)
-	cmake --build $(DEB_DIR) -j $(JOBS) --target voltamperix package_docs
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=None \
+	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DVX_STATIC_CXX_RUNTIME=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR)
+	cmake --build $(DEB_DIR) -j $(JOBS) --target voltamperix voltamperix-replay package_docs
 	cd $(DEB_DIR) && cpack -G DEB
 
 # The Windows build, cross-compiled with MinGW-w64 in its own folder:

@@ -3,7 +3,7 @@
 set(dir ${STAGE}/${FOLDER})
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${dir})
-file(COPY ${PROGRAM} DESTINATION ${dir})
+file(COPY ${PROGRAM} ${REPLAY} DESTINATION ${dir})
 
 function(write_text name text)
   string(REPLACE "\r\n" "\n" text "${text}")

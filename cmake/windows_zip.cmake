@@ -7,9 +7,9 @@ find_program(VX_COL col REQUIRED)
 add_custom_command(OUTPUT ${VX_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -DZIP=${VX_WINDOWS_ZIP} -DSTAGE=${CMAKE_BINARY_DIR}/zip
     -DFOLDER=voltamperix-${PROJECT_VERSION} -DSOURCE=${CMAKE_SOURCE_DIR}
-    -DPROGRAM=$<TARGET_FILE:voltamperix> -DMAN=${VX_MAN} -DCOL=${VX_COL}
+    -DPROGRAM=$<TARGET_FILE:voltamperix> -DREPLAY=$<TARGET_FILE:voltamperix-replay> -DMAN=${VX_MAN} -DCOL=${VX_COL}
     -P ${CMAKE_SOURCE_DIR}/cmake/pack_windows_zip.cmake
-  DEPENDS voltamperix ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
+  DEPENDS voltamperix voltamperix-replay ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
     ${CMAKE_SOURCE_DIR}/man/voltamperix.1
     ${CMAKE_SOURCE_DIR}/cmake/pack_windows_zip.cmake
   VERBATIM)

@@ -90,6 +90,10 @@ TEST_P(EndToEnd, ScriptGivesTheScreen) {
   ASSERT_FALSE(c.expected.empty()) << "the case has no screen: " << GetParam();
   const std::string actual = replay_report(replay(c.script), c.options);
   EXPECT_EQ(actual, c.expected) << differences(c.expected, actual);
+  // The replay tool reads its script as a stream, as the program comes to it.
+  std::stringbuf script(c.script);
+  const std::string streamed = replay_report(replay(script), c.options);
+  EXPECT_EQ(streamed, c.expected) << "read as a stream:\n" << differences(c.expected, streamed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(case_files()),

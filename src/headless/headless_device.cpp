@@ -10,11 +10,17 @@ void HeadlessDevice::show(const ScreenCells& cells, const CursorView& cursor) {
   cursor_ = cursor;
 }
 
+ScriptStep* HeadlessDevice::front() {
+  if (script_.empty() && source_) {
+    if (auto step = source_->next()) script_.push_back(*step);
+  }
+  return script_.empty() ? nullptr : &script_.front();
+}
+
 std::optional<KeyPress> HeadlessDevice::typed_ahead() {
-  if (script_.empty()) return std::nullopt;
-  const ScriptStep& step = script_.front();
-  if (step.kind != ScriptStep::Kind::press || !step.typed_ahead) return std::nullopt;
-  const KeyPress press = step.press;
+  const ScriptStep* step = front();
+  if (!step || step->kind != ScriptStep::Kind::press || !step->typed_ahead) return std::nullopt;
+  const KeyPress press = step->press;
   script_.pop_front();
   return press;
 }
@@ -22,8 +28,9 @@ std::optional<KeyPress> HeadlessDevice::typed_ahead() {
 std::optional<KeyPress> HeadlessDevice::wait_press(std::optional<Ticks> deadline) {
   for (;;) {
     if (deadline && now_ >= *deadline) return std::nullopt;
-    if (script_.empty()) throw ScriptUsedUp{};
-    ScriptStep& step = script_.front();
+    ScriptStep* next = front();
+    if (!next) throw ScriptUsedUp{};
+    ScriptStep& step = *next;
     if (step.kind == ScriptStep::Kind::press) {
       const KeyPress press = step.press;
       script_.pop_front();

@@ -18,6 +18,8 @@ struct ScriptUsedUp {};
 class HeadlessDevice : public Device {
  public:
   explicit HeadlessDevice(std::vector<ScriptStep> script);
+  // Steps taken from `source` one at a time, when the program comes to them.
+  explicit HeadlessDevice(StepSource& source) : source_(&source) {}
 
   void show(const ScreenCells& cells, const CursorView& cursor) override;
   std::optional<KeyPress> typed_ahead() override;
@@ -31,10 +33,16 @@ class HeadlessDevice : public Device {
   const CursorView& cursor() const { return cursor_; }
   int bells() const { return bells_; }
   bool finished() const { return finished_; }
+  // For a script given whole: the steps the program has not come to.
   std::size_t steps_left() const { return script_.size(); }
 
  private:
+  // The next step, fetched from the source when the script holds none; null
+  // at the end of the script.
+  ScriptStep* front();
+
   std::deque<ScriptStep> script_;
+  StepSource* source_ = nullptr;
   ScreenCells display_{};
   CursorView cursor_{};
   Ticks now_ = 0;

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -142,101 +144,202 @@ std::optional<KeyEntry> character_key(std::uint8_t code, Modifiers m) {
   return KeyEntry::ordinary(code);
 }
 
-ScriptStep press_step(KeyPress press, bool ahead) {
-  ScriptStep step;
-  step.press = press;
-  step.typed_ahead = ahead;
-  return step;
+// Key names are short: a '<' that finds no '>' within this many bytes has
+// none, and a script cannot make the reader hold more.
+constexpr std::size_t longest_name = 64;
+
+// A stream over text that is already in memory, without copying it.
+class TextBuffer : public std::streambuf {
+ public:
+  explicit TextBuffer(std::string_view text) {
+    char* begin = const_cast<char*>(text.data());  // only ever read
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+std::size_t utf8_length(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The code point of the well-formed UTF-8 sequence at the start of `bytes`
+// and its length; none where the bytes are no such sequence.
+std::optional<std::pair<char32_t, std::size_t>> decode_one(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
+  if (lead < 0xC2 || lead > 0xF4) return std::nullopt;
+  const std::size_t length = utf8_length(lead);
+  if (bytes.size() < length) return std::nullopt;
+  char32_t ch = lead & (0x3F >> (length - 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    ch = (ch << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < shortest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+  return std::pair{ch, length};
 }
 
 }  // namespace
 
-std::vector<ScriptStep> parse_key_script(std::string_view script) {
-  std::vector<ScriptStep> steps;
-  bool ahead = false;
-  std::size_t pos = 0;
-  const auto add_character = [&](std::string_view utf8) {
-    const auto text = try_cp437(utf8);
-    if (!text) throw ScriptError("a character without a code page 437 code: " + std::string(utf8));
-    for (char c : *text) {
-      if (c == 0) throw ScriptError("the character of code 0 cannot be typed");
-      steps.push_back(
-          press_step(KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(c))), ahead));
-    }
-  };
-  while (pos < script.size()) {
-    const char c = script[pos];
-    if (c == '\n' || c == '\r') {
+std::string escaped(std::string_view bytes) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[pos]);
+    if (b == '\\') {
+      out += "\\\\";
       ++pos;
       continue;
     }
-    if (c != '<') {
-      // One UTF-8 character.
-      const auto b = static_cast<unsigned char>(c);
-      const std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-      add_character(script.substr(pos, len));
-      pos += len;
+    const auto decoded = decode_one(bytes.substr(pos));
+    // C0 and C1 controls and DEL start the terminal's own sequences.
+    if (decoded && (decoded->first >= 0xA0 || (decoded->first >= 0x20 && decoded->first < 0x7F))) {
+      out += bytes.substr(pos, decoded->second);
+      pos += decoded->second;
       continue;
     }
-    const std::size_t close = script.find('>', pos + 1);
-    if (close == std::string_view::npos) throw ScriptError("a '<' without its '>'");
-    const std::string_view token = script.substr(pos + 1, close - pos - 1);
-    pos = close + 1;
-    const std::string name = lower(token);
-    if (name == "lt") {
-      add_character("<");
-    } else if (name == "ahead") {
-      ahead = true;
-    } else if (name == "/ahead") {
-      ahead = false;
-    } else if (name == "shift" || name == "ctrl" || name == "alt") {
-      steps.push_back(press_step(KeyPress::modifier_alone(), ahead));
-    } else if (name == "break") {
-      steps.push_back(press_step(KeyPress::of(KeyEntry::break_entry()), ahead));
-    } else if (name == "tick" || name.rfind("tick:", 0) == 0) {
-      int n = 1;
-      if (name != "tick") {
-        auto v = number_after(name, "tick:");
-        if (!v || *v < 1) throw ScriptError("bad tick count in <" + std::string(token) + ">");
-        n = *v;
-      }
-      ScriptStep step;
-      step.kind = ScriptStep::Kind::ticks;
-      step.ticks = n;
-      steps.push_back(step);
-    } else if (auto code = number_after(name, "code:")) {
-      if (*code < 1 || *code > 255) throw ScriptError("key codes run from 1 to 255");
-      steps.push_back(
-          press_step(KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(*code))), ahead));
-    } else if (auto sc = number_after(name, "scan:")) {
-      if (*sc < 1 || *sc > 255) throw ScriptError("scan codes run from 1 to 255");
-      steps.push_back(
-          press_step(KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(*sc))), ahead));
-    } else {
-      Modifiers m;
-      std::string_view rest = token;
-      while (rest.size() > 2 && rest[1] == '-') {
-        const char mod = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
-        if (mod == 'c')
-          m.ctrl = true;
-        else if (mod == 'a')
-          m.alt = true;
-        else if (mod == 's')
-          m.shift = true;
-        else
-          break;
-        rest.remove_prefix(2);
-      }
-      std::optional<KeyEntry> entry = named_key(rest, m);
-      if (!entry) {
-        const auto text = try_cp437(rest);
-        if (text && text->size() == 1)
-          entry = character_key(static_cast<std::uint8_t>((*text)[0]), m);
-      }
-      if (!entry) throw ScriptError("unknown key <" + std::string(token) + ">");
-      steps.push_back(press_step(KeyPress::of(*entry), ahead));
+    out += "\\x";
+    out += hex[b >> 4];
+    out += hex[b & 15];
+    ++pos;
+  }
+  return out;
+}
+
+std::optional<ScriptStep> KeyScriptReader::next() {
+  while (pending_.empty()) {
+    const int c = bytes_.sbumpc();
+    if (c == std::streambuf::traits_type::eof()) return std::nullopt;
+    if (c == '\n') {
+      ++line_;
+    } else if (c == '<') {
+      read_name();
+    } else if (c != '\r') {
+      read_character(c);
     }
   }
+  const ScriptStep step = pending_.front();
+  pending_.pop_front();
+  return step;
+}
+
+void KeyScriptReader::fail(const std::string& what) const {
+  throw ScriptError("line " + std::to_string(line_) + ": " + what);
+}
+
+void KeyScriptReader::add_press(KeyPress press) {
+  ScriptStep step;
+  step.press = press;
+  step.typed_ahead = ahead_;
+  pending_.push_back(step);
+}
+
+void KeyScriptReader::add_character(std::string_view utf8) {
+  const auto text = try_cp437(utf8);
+  if (!text) fail("a character without a code page 437 code: " + escaped(utf8));
+  for (char c : *text) {
+    if (c == 0) fail("the character of code 0 cannot be typed");
+    add_press(KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(c))));
+  }
+}
+
+void KeyScriptReader::read_character(int lead) {
+  // One UTF-8 character: its lead byte and the continuation bytes that follow.
+  std::string utf8(1, static_cast<char>(lead));
+  const std::size_t length = utf8_length(static_cast<unsigned char>(lead));
+  while (utf8.size() < length) {
+    const int c = bytes_.sgetc();
+    if (c == std::streambuf::traits_type::eof() || (c & 0xC0) != 0x80) break;
+    utf8.push_back(static_cast<char>(bytes_.sbumpc()));
+  }
+  add_character(utf8);
+}
+
+void KeyScriptReader::read_name() {
+  const long line = line_;
+  std::string name;
+  for (;;) {
+    const int c = bytes_.sbumpc();
+    if (c == std::streambuf::traits_type::eof()) {
+      line_ = line;
+      fail("a '<' without its '>'");
+    }
+    if (c == '>') break;
+    if (name.size() == longest_name) {
+      line_ = line;
+      fail("a '<' without its '>' within " + std::to_string(longest_name) + " characters: <" +
+           escaped(name) + "...");
+    }
+    if (c == '\n') ++line_;
+    name.push_back(static_cast<char>(c));
+  }
+  const long after = line_;
+  line_ = line;  // an error names the line where the name starts
+  add_name(name);
+  line_ = after;
+}
+
+void KeyScriptReader::add_name(std::string_view token) {
+  const std::string name = lower(token);
+  if (name == "lt") {
+    add_character("<");
+  } else if (name == "ahead") {
+    ahead_ = true;
+  } else if (name == "/ahead") {
+    ahead_ = false;
+  } else if (name == "shift" || name == "ctrl" || name == "alt") {
+    add_press(KeyPress::modifier_alone());
+  } else if (name == "break") {
+    add_press(KeyPress::of(KeyEntry::break_entry()));
+  } else if (name == "tick" || name.rfind("tick:", 0) == 0) {
+    int n = 1;
+    if (name != "tick") {
+      auto v = number_after(name, "tick:");
+      if (!v || *v < 1) fail("bad tick count in <" + escaped(token) + ">");
+      n = *v;
+    }
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::ticks;
+    step.ticks = n;
+    pending_.push_back(step);
+  } else if (auto code = number_after(name, "code:")) {
+    if (*code < 1 || *code > 255) fail("key codes run from 1 to 255");
+    add_press(KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(*code))));
+  } else if (auto sc = number_after(name, "scan:")) {
+    if (*sc < 1 || *sc > 255) fail("scan codes run from 1 to 255");
+    add_press(KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(*sc))));
+  } else {
+    Modifiers m;
+    std::string_view rest = token;
+    while (rest.size() > 2 && rest[1] == '-') {
+      const char mod = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
+      if (mod == 'c')
+        m.ctrl = true;
+      else if (mod == 'a')
+        m.alt = true;
+      else if (mod == 's')
+        m.shift = true;
+      else
+        break;
+      rest.remove_prefix(2);
+    }
+    std::optional<KeyEntry> entry = named_key(rest, m);
+    if (!entry) {
+      const auto text = try_cp437(rest);
+      if (text && text->size() == 1)
+        entry = character_key(static_cast<std::uint8_t>((*text)[0]), m);
+    }
+    if (!entry) fail("unknown key <" + escaped(token) + ">");
+    add_press(KeyPress::of(*entry));
+  }
+}
+
+std::vector<ScriptStep> parse_key_script(std::string_view script) {
+  TextBuffer bytes(script);
+  KeyScriptReader reader(bytes);
+  std::vector<ScriptStep> steps;
+  while (auto step = reader.next()) steps.push_back(*step);
   return steps;
 }
 

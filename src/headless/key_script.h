@@ -1,6 +1,9 @@
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +38,41 @@ struct ScriptError : std::runtime_error {
 // of scan code N; <tick> and <tick:N> timer ticks passing; <lt> the
 // character "<"; and <ahead> ... </ahead> around keys typed ahead.
 std::vector<ScriptStep> parse_key_script(std::string_view script);
+
+// Where a script's steps come from one at a time.
+class StepSource {
+ public:
+  virtual ~StepSource() = default;
+  // The next step; none at the end of the script.
+  virtual std::optional<ScriptStep> next() = 0;
+};
+
+// The notation read from a stream a step at a time, as the program asks for
+// keys: a script of any length needs only the memory of one key name. Errors
+// name the script's line.
+class KeyScriptReader final : public StepSource {
+ public:
+  explicit KeyScriptReader(std::streambuf& bytes) : bytes_(bytes) {}
+
+  std::optional<ScriptStep> next() override;
+
+ private:
+  void read_character(int lead);
+  void read_name();
+  void add_name(std::string_view name);
+  void add_character(std::string_view utf8);
+  void add_press(KeyPress press);
+  [[noreturn]] void fail(const std::string& what) const;
+
+  std::streambuf& bytes_;
+  std::deque<ScriptStep> pending_;  // a character's keys, before they are taken
+  bool ahead_ = false;
+  long line_ = 1;
+};
+
+// `bytes` as a terminal can show it without taking any of it for a control:
+// printable ASCII and well-formed UTF-8 of printable characters as they are,
+// a backslash doubled, every other byte as \xNN.
+std::string escaped(std::string_view bytes);
 
 }  // namespace vx

@@ -21,6 +21,21 @@ ReplayRun replay(std::string_view script_text) {
   return replay(parse_key_script(script_text));
 }
 
+ReplayRun replay(std::streambuf& script) {
+  ReplayRun run;
+  run.reader = std::make_unique<KeyScriptReader>(script);
+  run.device = std::make_unique<HeadlessDevice>(*run.reader);
+  run.console = std::make_unique<Console>(*run.device);
+  run.values = std::make_unique<ProgramValues>();
+  try {
+    run.end = run_program(*run.console, *run.values);
+  } catch (const ScriptUsedUp&) {
+  }
+  while (run.reader->next()) {
+  }
+  return run;
+}
+
 std::string row_text(const ScreenCells& cells, int row) {
   std::string out;
   for (int c = 1; c <= screen_columns; ++c) out += utf8_of(cp437_glyphs[cells.at(row, c).code]);
@@ -54,6 +69,68 @@ const char* ending_name(Ending ending) {
 }
 
 }  // namespace
+
+namespace {
+
+void append_json_string(std::string& out, std::string_view utf8) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (b < 0x20) {
+      out += "\\u00";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string replay_json(const ReplayRun& run, ReplayReportOptions options) {
+  const HeadlessDevice& d = *run.device;
+  std::string out = "{\n  \"rows\": [\n";
+  for (int r = 1; r <= screen_rows; ++r) {
+    out += "    ";
+    append_json_string(out, row_text(d.display(), r));
+    out += r < screen_rows ? ",\n" : "\n";
+  }
+  const CursorView held = run.console->held_cursor();
+  out += "  ],\n  \"cursor\": {\"row\": " + std::to_string(held.row) +
+         ", \"column\": " + std::to_string(held.column) + ", \"shape\": ";
+  append_json_string(out, shape_name(d.cursor().shape));
+  out += "},\n  \"bells\": " + std::to_string(d.bells()) + ",\n  \"ending\": ";
+  if (run.end) {
+    out += "{\"how\": ";
+    append_json_string(out, ending_name(run.end->ending));
+    out += ", \"status\": " + std::to_string(run.end->status) + "}";
+  } else {
+    out += "null";
+  }
+  if (options.attributes) {
+    out += ",\n  \"colours\": [\n";
+    for (int r = 1; r <= screen_rows; ++r) {
+      out += "    [";
+      for (int c = 1; c <= screen_columns; ++c) {
+        const Cell& cell = d.display().at(r, c);
+        out += "{\"fg\": " + std::to_string(cell.fg & 15) +
+               ", \"bg\": " + std::to_string(cell.bg & 7) +
+               ", \"blink\": " + (cell.blink ? "true" : "false") + "}";
+        if (c < screen_columns) out += ", ";
+      }
+      out += r < screen_rows ? "],\n" : "]\n";
+    }
+    out += "  ]";
+  }
+  out += "\n}\n";
+  return out;
+}
 
 std::string replay_report(const ReplayRun& run, ReplayReportOptions options) {
   const HeadlessDevice& d = *run.device;

@@ -1,6 +1,9 @@
 // The key notation of scripts, as tests and bug reports write them.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "headless/key_script.h"
 
 namespace vx {
@@ -84,6 +87,95 @@ TEST(KeyScript, MarksTypedAheadKeysAndTicks) {
 TEST(KeyScript, RefusesWhatItCannotType) {
   for (const char* bad : {"<Foo>", "<F13>", "<tick:0>", "<code:0>", "<Enter", "€", "<A-¶>"})
     EXPECT_THROW(parse_key_script(bad), ScriptError) << bad;
+}
+
+// What a script error says, for a script that has one.
+std::string error_of(const std::string& script) {
+  try {
+    parse_key_script(script);
+  } catch (const ScriptError& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "no error for " << escaped(script);
+  return {};
+}
+
+// Whether a terminal could take any byte of `text` for the start of a
+// control: C0 controls, DEL, C1 controls alone or UTF-8 encoded, bytes that
+// are no UTF-8. (Backslashes aside, escaping leaves only such text alone.)
+bool holds_a_control(std::string text) {
+  std::erase(text, '\\');
+  return escaped(text) != text;
+}
+
+TEST(KeyScript, ErrorsShowTheScriptsOwnBytesEscaped) {
+  struct Case {
+    std::string script, shown;
+  };
+  for (const Case& c : {
+           Case{"a\033", "a character without a code page 437 code: \\x1b"},
+           Case{"<F1\033]0;title\007>", "unknown key <F1\\x1b]0;title\\x07>"},
+           Case{"\xff", "code: \\xff"}, Case{"\xc2\x9b", "code: \\xc2\\x9b"},  // the C1 control CSI
+           Case{"\xc3(", "code: \\xc3"},  // a lead byte without its follower
+           Case{"<tick:\x7f>", "bad tick count in <tick:\\x7f>"},
+           Case{"\xe2\x82\xac", "code: \xe2\x82\xac"},  // the euro sign, printable, as it is
+       }) {
+    const std::string message = error_of(c.script);
+    EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+    EXPECT_FALSE(holds_a_control(message)) << escaped(message);
+  }
+}
+
+TEST(KeyScript, ErrorsNameTheLineWhereTheFaultStarts) {
+  EXPECT_EQ(error_of("a\nb\n\n<Foo>"), "line 4: unknown key <Foo>");
+  EXPECT_EQ(error_of("ab<Enter>\r\n<Enter\n\n"), "line 2: a '<' without its '>'");
+}
+
+TEST(Escaped, KeepsPrintableTextAndEscapesEveryOtherByte) {
+  struct Case {
+    std::string bytes, shown;
+  };
+  for (const Case& c : {
+           Case{"plain <text> ~", "plain <text> ~"}, Case{"¶√░", "¶√░"},
+           Case{"\\x1b", "\\\\x1b"},  // a backslash is doubled: no text passes for an escape
+           Case{"\t\r\n\x7f", "\\x09\\x0d\\x0a\\x7f"},
+           Case{"\xc2\xa0", "\xc2\xa0"},                      // the no-break space, printable
+           Case{"\xc0\xaf", "\\xc0\\xaf"},                    // an overlong '/'
+           Case{"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+           Case{"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
+           Case{"\xe2\x82", "\\xe2\\x82"},                    // cut short
+       })
+    EXPECT_EQ(escaped(c.bytes), c.shown) << c.shown;
+}
+
+// The reader takes from its stream only the bytes of the step it gives, so
+// a stream of any length is never held whole.
+TEST(KeyScriptReader, ReadsOnlyTheStepItGives) {
+  std::stringbuf bytes("ab<Enter>\n<tick:3>c");
+  KeyScriptReader reader(bytes);
+  const auto read_so_far = [&] {
+    return static_cast<long>(bytes.pubseekoff(0, std::ios::cur, std::ios::in));
+  };
+  ASSERT_TRUE(reader.next());
+  EXPECT_EQ(read_so_far(), 1);
+  ASSERT_TRUE(reader.next());
+  EXPECT_EQ(read_so_far(), 2);
+  ASSERT_TRUE(reader.next());
+  EXPECT_EQ(read_so_far(), 9);
+  const auto ticks = reader.next();
+  ASSERT_TRUE(ticks);
+  EXPECT_EQ(ticks->ticks, 3);
+  EXPECT_EQ(read_so_far(), 18);
+  ASSERT_TRUE(reader.next());
+  EXPECT_FALSE(reader.next());
+  EXPECT_FALSE(reader.next());  // and stays at the end
+}
+
+TEST(KeyScriptReader, GivesUpOnANameThatNeverCloses) {
+  std::stringbuf bytes("<" + std::string(1'000'000, 'a') + ">");
+  KeyScriptReader reader(bytes);
+  EXPECT_THROW(reader.next(), ScriptError);
+  EXPECT_LT(bytes.pubseekoff(0, std::ios::cur, std::ios::in), 100);
 }
 
 }  // namespace

@@ -1,57 +1,106 @@
 // voltamperix-replay: runs the calculator on the headless device with a key
 // script from a file or standard input and prints the screen it leaves.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
+#include "headless/key_script.h"
 #include "headless/replay.h"
 #include "headless/screen_svg.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: voltamperix-replay [--attrs] [--json | --svg] [SCRIPT-FILE]\n"
+    "Runs the calculator with the keys of the script (read from standard input\n"
+    "when no file is given, or the file is -) until the program ends or waits\n"
+    "for a key the script does not have, and prints the screen it leaves: the\n"
+    "25 rows, the cursor, the bells rung and how the program ended.\n"
+    "\n"
+    "  --attrs     add the colours of every cell\n"
+    "  --json      print one JSON object: rows, cursor, bells, ending, and\n"
+    "              colours with --attrs\n"
+    "  --svg       draw the screen as an SVG picture\n"
+    "  --help, -h  print this text\n"
+    "  --          end the options: the next argument is the file\n"
+    "\n"
+    "Exit status: 0 when the script was run, 2 when the script, the file or\n"
+    "the command line is wrong. The key notation is in the README and the\n"
+    "manual page voltamperix-replay(1).\n";
+
+// Callers escape whatever the message quotes of the user's bytes.
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "voltamperix-replay: %s\n", message.c_str());
+  return 2;
+}
+
+int refuse_usage(const std::string& message) {
+  refuse(message);
+  std::fputs("Try 'voltamperix-replay --help'.\n", stderr);
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   vx::ReplayReportOptions options;
   bool svg = false;
+  bool json = false;
   const char* path = nullptr;
+  bool options_end = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--attrs") == 0) {
-      options.attributes = true;
-    } else if (std::strcmp(argv[i], "--svg") == 0) {
-      svg = true;
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::puts(
-          "usage: voltamperix-replay [--attrs] [SCRIPT-FILE]\n"
-          "Runs the calculator with the key script (standard input when no file is\n"
-          "given) and prints the 25 screen rows, the cursor, the bells and how the\n"
-          "program ended. --attrs adds the colours of every cell.");
-      return 0;
+    const std::string_view arg = argv[i];
+    if (!options_end && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--attrs") {
+        options.attributes = true;
+      } else if (arg == "--svg") {
+        svg = true;
+      } else if (arg == "--json") {
+        json = true;
+      } else if (arg == "--help" || arg == "-h") {
+        std::fputs(usage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : refuse(std::strerror(errno));
+      } else if (arg == "--") {
+        options_end = true;
+      } else {
+        return refuse_usage("unknown option '" + vx::escaped(arg) + "'");
+      }
     } else if (!path) {
       path = argv[i];
     } else {
-      std::fprintf(stderr, "voltamperix-replay: one script file at most\n");
-      return 2;
+      return refuse_usage("one script file at most");
     }
   }
-  std::stringstream script;
-  if (path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "voltamperix-replay: cannot read %s\n", path);
-      return 2;
-    }
-    script << file.rdbuf();
-  } else {
-    script << std::cin.rdbuf();
+  if (json && svg) return refuse_usage("--json and --svg exclude each other");
+
+  // The script is read as the program comes to its keys.
+  std::ios::sync_with_stdio(false);
+  std::filebuf file;
+  std::streambuf* script = std::cin.rdbuf();
+  if (path && std::string_view(path) != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))  // which would read as an empty script
+      return refuse("cannot read " + vx::escaped(path) + ": " + std::strerror(EISDIR));
+    if (!file.open(path, std::ios::in | std::ios::binary))
+      return refuse("cannot read " + vx::escaped(path) + ": " + std::strerror(errno));
+    script = &file;
   }
   try {
-    const vx::ReplayRun run = vx::replay(script.str());
-    const std::string out = svg ? vx::screen_svg(run.device->display(), run.device->cursor())
-                                : vx::replay_report(run, options);
+    const vx::ReplayRun run = vx::replay(*script);
+    const std::string out = svg    ? vx::screen_svg(run.device->display(), run.device->cursor())
+                            : json ? vx::replay_json(run, options)
+                                   : vx::replay_report(run, options);
     std::fputs(out.c_str(), stdout);
   } catch (const vx::ScriptError& e) {
-    std::fprintf(stderr, "voltamperix-replay: %s\n", e.what());
-    return 2;
+    return refuse(e.what());
   }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return refuse(std::string("cannot write the report: ") + std::strerror(errno));
   return 0;
 }
