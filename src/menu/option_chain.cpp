@@ -2,12 +2,12 @@
 
 #include "calc/capacitor_networks.h"
 #include "calc/coil_calculator.h"
+#include "calc/decibel_screen.h"
 #include "calc/ohms_law.h"
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
 #include "calc/resistor_networks.h"
-#include "decibel/decibel_screen.h"
 
 namespace vx {
 

@@ -4,14 +4,14 @@
 
 #include "calc/capacitor_networks.h"
 #include "calc/coil_calculator.h"
+#include "calc/db_conversion.h"
+#include "calc/db_ratio_table.h"
 #include "calc/ohms_law.h"
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
 #include "calc/resistor_networks.h"
 #include "console/text.h"
-#include "decibel/db_conversion.h"
-#include "decibel/db_ratio_table.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "decibel/decibel_screen.h"
+#include "calc/decibel_screen.h"
 
 #include "console/cp437.h"
 #include "line_entry/line_entry.h"
