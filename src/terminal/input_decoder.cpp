@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/pc_keyboard.h"
 
 namespace vx {
 
@@ -23,155 +24,46 @@ int modifiers_of(int parameter) {
   return (bits & 7) | ((bits & (8 | 32)) ? alt : 0);
 }
 
-DecodedKey ordinary(int code) {
-  return {KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)))};
+Modifiers held(int mods) {
+  return {(mods & shift) != 0, (mods & ctrl) != 0, (mods & alt) != 0};
 }
-DecodedKey extended(int scan_code) {
-  return {KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(scan_code)))};
+
+DecodedKey ordinary(int code) {
+  return Keystroke::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)));
 }
 DecodedKey nothing_typed() {
-  return {KeyPress::modifier_alone()};
+  return Keystroke::nothing_typed();
 }
 DecodedKey refused() {
-  return {KeyPress::modifier_alone(), true};
+  return Keystroke::refused_character();
 }
 
-// The cursor and editing keys: their scan codes alone (and with Shift, which
-// the PC reports the same way), with Ctrl and with Alt.
-enum class Named { up, down, left, right, home, end, page_up, page_down, ins, del, begin };
-
-DecodedKey named_key(Named key, int mods) {
-  struct Codes {
-    int plain, with_ctrl, with_alt;
-  };
-  static constexpr Codes codes[] = {
-      {scan::up, scan::ctrl_up, scan::alt_up},
-      {scan::down, scan::ctrl_down, scan::alt_down},
-      {scan::left, scan::ctrl_left, scan::alt_left},
-      {scan::right, scan::ctrl_right, scan::alt_right},
-      {scan::home, scan::ctrl_home, scan::alt_home},
-      {scan::end, scan::ctrl_end, scan::alt_end},
-      {scan::page_up, scan::ctrl_page_up, scan::alt_page_up},
-      {scan::page_down, scan::ctrl_page_down, scan::alt_page_down},
-      {scan::ins, scan::ctrl_ins, scan::alt_ins},
-      {scan::del, scan::ctrl_del, scan::alt_del},
-  };
-  // The keypad's centre key types nothing on the PC.
-  if (key == Named::begin) return nothing_typed();
-  const Codes& c = codes[static_cast<int>(key)];
-  if (mods & alt) return extended(c.with_alt);
-  if (mods & ctrl) return extended(c.with_ctrl);
-  return extended(c.plain);
+DecodedKey named_key(PcKey key, int mods) {
+  return pc_key(key, held(mods));
 }
 
 DecodedKey function_key(int n, int mods) {
-  return extended(
-      scan::function_key(n, (mods & shift) != 0, (mods & ctrl) != 0, (mods & alt) != 0));
-}
-
-// The PC scan codes of Alt with the punctuation keys it reports but the
-// system's key table does not list (they are skipped, yet they are presses).
-std::optional<int> alt_punctuation(char32_t c) {
-  switch (c) {
-    case '[':
-    case '{':
-      return 26;
-    case ']':
-    case '}':
-      return 27;
-    case ';':
-    case ':':
-      return 39;
-    case '\'':
-    case '"':
-      return 40;
-    case '`':
-    case '~':
-      return 41;
-    case '\\':
-    case '|':
-      return 43;
-    case ',':
-    case '<':
-      return 51;
-    case '.':
-    case '>':
-      return 52;
-    case '/':
-    case '?':
-      return 53;
-    default:
-      return std::nullopt;
-  }
+  return pc_function_key(n, held(mods));
 }
 
 constexpr char32_t backspace_key = 0x7F;
 
-// A character key with modifiers, as the PC keyboard reports it.
+// A character key with modifiers; the control codes stand for the keys that
+// type them.
 DecodedKey character_key(char32_t c, int mods) {
-  const bool a = mods & alt;
-  const bool k = mods & ctrl;
-  const bool s = mods & shift;
   switch (c) {
     case 27:
-      return a ? extended(scan::alt_escape) : ordinary(27);
+      return named_key(PcKey::escape, mods);
     case 13:
-      return a ? extended(scan::alt_enter) : k ? ordinary(10) : ordinary(13);
+      return named_key(PcKey::enter, mods);
     case 9:
-      return s   ? extended(scan::shift_tab)
-             : a ? extended(165)
-             : k ? extended(scan::ctrl_tab)
-                 : ordinary(9);
+      return named_key(PcKey::tab, mods);
     case 8:
     case backspace_key:
-      return a ? extended(scan::alt_backspace) : k ? ordinary(127) : ordinary(8);
-    case ' ':
-      return ordinary(' ');
+      return named_key(PcKey::backspace, mods);
     default:
-      break;
+      return pc_character(c, held(mods));
   }
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (letter) {
-    const char lower = static_cast<char>(c | 0x20);
-    if (a && k)
-      return lower == 'c' ? DecodedKey{KeyPress::of(KeyEntry::break_entry())} : nothing_typed();
-    if (a) return extended(*scan::alt_letter(lower));
-    if (k) return ordinary(lower & 0x1F);
-    if (s && c >= 'a' && c <= 'z') return ordinary(static_cast<int>(c) - 'a' + 'A');
-    return ordinary(static_cast<int>(c));
-  }
-  if (c >= '0' && c <= '9') {
-    if (a) return extended(*scan::alt_digit(static_cast<char>(c)));
-    if (k) return c == '2' ? extended(scan::ctrl_2) : c == '6' ? ordinary(30) : nothing_typed();
-    return ordinary(static_cast<int>(c));
-  }
-  if (a) {
-    if (c == '-') return extended(scan::alt_minus);
-    if (c == '=') return extended(scan::alt_equals);
-    if (auto scan_code = alt_punctuation(c)) return extended(*scan_code);
-    return nothing_typed();
-  }
-  if (k) {
-    switch (c) {
-      case '@':
-        return extended(scan::ctrl_2);
-      case '[':
-        return ordinary(27);
-      case '\\':
-        return ordinary(28);
-      case ']':
-        return ordinary(29);
-      case '^':
-        return ordinary(30);
-      case '-':
-      case '_':
-        return ordinary(31);
-      default:
-        return nothing_typed();
-    }
-  }
-  if (auto code = cp437_input_code_of(c)) return ordinary(*code);
-  return refused();
 }
 
 // A control byte as a key: Ctrl with the letter or sign it comes from.
@@ -287,18 +179,18 @@ std::optional<DecodedKey> tilde_key(int n, int mods) {
   switch (n) {
     case 1:
     case 7:
-      return named_key(Named::home, mods);
+      return named_key(PcKey::home, mods);
     case 2:
-      return named_key(Named::ins, mods);
+      return named_key(PcKey::ins, mods);
     case 3:
-      return named_key(Named::del, mods);
+      return named_key(PcKey::del, mods);
     case 4:
     case 8:
-      return named_key(Named::end, mods);
+      return named_key(PcKey::end, mods);
     case 5:
-      return named_key(Named::page_up, mods);
+      return named_key(PcKey::page_up, mods);
     case 6:
-      return named_key(Named::page_down, mods);
+      return named_key(PcKey::page_down, mods);
     case 11:
     case 12:
     case 13:
@@ -334,19 +226,19 @@ std::optional<DecodedKey> tilde_key(int n, int mods) {
 std::optional<DecodedKey> letter_final_key(char f, int mods) {
   switch (f) {
     case 'A':
-      return named_key(Named::up, mods);
+      return named_key(PcKey::up, mods);
     case 'B':
-      return named_key(Named::down, mods);
+      return named_key(PcKey::down, mods);
     case 'C':
-      return named_key(Named::right, mods);
+      return named_key(PcKey::right, mods);
     case 'D':
-      return named_key(Named::left, mods);
+      return named_key(PcKey::left, mods);
     case 'H':
-      return named_key(Named::home, mods);
+      return named_key(PcKey::home, mods);
     case 'F':
-      return named_key(Named::end, mods);
+      return named_key(PcKey::end, mods);
     case 'E':
-      return named_key(Named::begin, mods);
+      return named_key(PcKey::keypad_centre, mods);
     case 'P':
     case 'Q':
     case 'R':
@@ -408,29 +300,28 @@ std::optional<int> keypad_digit(int key) {
 }
 
 // The keypad, Num Lock on (digits and the decimal point) or off (cursor and
-// editing keys); its operator keys with Alt have scan codes of their own.
+// editing keys).
 DecodedKey keypad_key(int key, int mods) {
   using namespace key_number;
   if (key >= kp_0 && key <= kp_0 + 9)
     return character_key(static_cast<char32_t>('0' + key - kp_0), mods);
   if (key >= kp_left && key <= kp_begin) {
-    static constexpr Named named[] = {Named::left,    Named::right,     Named::up,   Named::down,
-                                      Named::page_up, Named::page_down, Named::home, Named::end,
-                                      Named::ins,     Named::del,       Named::begin};
+    static constexpr PcKey named[] = {
+        PcKey::left, PcKey::right, PcKey::up,  PcKey::down, PcKey::page_up,      PcKey::page_down,
+        PcKey::home, PcKey::end,   PcKey::ins, PcKey::del,  PcKey::keypad_centre};
     return named_key(named[key - kp_left], mods);
   }
-  const bool a = mods & alt;
   switch (key) {
     case kp_divide:
-      return a ? extended(164) : character_key('/', mods);
+      return named_key(PcKey::keypad_divide, mods);
     case kp_multiply:
-      return a ? extended(55) : character_key('*', mods);
+      return named_key(PcKey::keypad_multiply, mods);
     case kp_subtract:
-      return a ? extended(74) : character_key('-', mods);
+      return named_key(PcKey::keypad_subtract, mods);
     case kp_add:
-      return a ? extended(78) : character_key('+', mods);
+      return named_key(PcKey::keypad_add, mods);
     case kp_enter:
-      return a ? extended(166) : character_key(13, mods);
+      return named_key(PcKey::keypad_enter, mods);
     case kp_decimal:
       return character_key('.', mods);
     case kp_equal:
@@ -485,9 +376,9 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
     case menu:
       return {nothing_typed()};
     case print_screen:
-      return {k ? extended(scan::ctrl_print_screen) : nothing_typed()};
+      return {named_key(PcKey::print_screen, mods)};
     case pause:  // Ctrl+Pause is the PC's Ctrl+Break
-      return {k ? DecodedKey{KeyPress::of(KeyEntry::break_entry())} : nothing_typed()};
+      return {named_key(PcKey::pause, mods)};
     case 27:
     case 13:
     case 9:
@@ -545,9 +436,8 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
   if (private_marker) {
     // The answers to the questions asked at the start.
     if (s[2] == '?' && parameters_end == i) {
-      const Parameters p = parameters_of(s.substr(3, parameters_end - 3));
-      if (f == 'u') return replied(length, {TerminalReply::Kind::keyboard_flags, p.at(0, 0)});
-      if (f == 'c') return replied(length, {TerminalReply::Kind::device_attributes, p.at(0, 0)});
+      if (f == 'u') return replied(length, {TerminalReply::Kind::keyboard_flags});
+      if (f == 'c') return replied(length, {TerminalReply::Kind::device_attributes});
     }
     return dropped(length);
   }
@@ -575,19 +465,19 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
       key = tilde_key(p.at(0, 0), mods | ctrl | shift);
       break;
     case 'Z':
-      key = extended(scan::shift_tab);
+      key = named_key(PcKey::tab, mods | shift);
       break;
     case 'a':
-      key = named_key(Named::up, mods | shift);
+      key = named_key(PcKey::up, mods | shift);
       break;
     case 'b':
-      key = named_key(Named::down, mods | shift);
+      key = named_key(PcKey::down, mods | shift);
       break;
     case 'c':
-      key = named_key(Named::right, mods | shift);
+      key = named_key(PcKey::right, mods | shift);
       break;
     case 'd':
-      key = named_key(Named::left, mods | shift);
+      key = named_key(PcKey::left, mods | shift);
       break;
     default:
       key = letter_final_key(f, m);
@@ -608,13 +498,18 @@ Step single_shift(std::string_view s, bool forced, int mods) {
   const int m = mods | modifiers_of(modifier);
   static constexpr std::string_view keypad_finals = "jklmnopqrstuvwxyX";
   static constexpr std::string_view keypad_chars = "*+,-./0123456789=";
+  static constexpr std::string_view keypad_operators = "jkmo";
   std::optional<DecodedKey> key;
   if (f == 'M') {
-    key = character_key(13, m);
+    key = named_key(PcKey::keypad_enter, m);
+  } else if (auto op = keypad_operators.find(f); op != std::string_view::npos) {
+    static constexpr PcKey operators[] = {PcKey::keypad_multiply, PcKey::keypad_add,
+                                          PcKey::keypad_subtract, PcKey::keypad_divide};
+    key = named_key(operators[op], m);
   } else if (auto pos = keypad_finals.find(f); pos != std::string_view::npos) {
     key = character_key(static_cast<unsigned char>(keypad_chars[pos]), m);
   } else if (f >= 'a' && f <= 'd') {  // Ctrl with the arrows on some terminals
-    static constexpr Named arrows[] = {Named::up, Named::down, Named::right, Named::left};
+    static constexpr PcKey arrows[] = {PcKey::up, PcKey::down, PcKey::right, PcKey::left};
     key = named_key(arrows[f - 'a'], m | ctrl);
   } else {
     key = letter_final_key(f, m);
@@ -640,7 +535,7 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
     }
   }
   if (longer_possible && !forced) return incomplete();
-  if (match) return done(best, DecodedKey{KeyPress::of(match->entry)});
+  if (match) return done(best, Keystroke::of(match->entry));
   if (s.size() == 1) return forced ? done(1, ordinary(27)) : incomplete();
   switch (s[1]) {
     case '[':
@@ -649,11 +544,11 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
       return single_shift(s, forced, 0);
     case esc: {
       // Alt with a key that itself begins with ESC, or Alt+Esc.
-      if (s.size() == 2) return forced ? done(2, extended(scan::alt_escape)) : incomplete();
+      if (s.size() == 2) return forced ? done(2, named_key(PcKey::escape, alt)) : incomplete();
       const std::string_view inner = s.substr(1);
       Step step = s[2] == '['   ? control_sequence(inner, forced, alt, keypad_code)
                   : s[2] == 'O' ? single_shift(inner, forced, alt)
-                                : done(1, extended(scan::alt_escape));
+                                : done(1, named_key(PcKey::escape, alt));
       if (step.status == Status::complete) ++step.length;
       return step;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/pc_keyboard.h"
 
 namespace vx {
 
@@ -14,26 +15,16 @@ namespace vx {
 using Micros = std::int64_t;
 
 // One key as the terminal delivered it.
-struct DecodedKey {
-  KeyPress press;
-  // A character with no code page 437 code: it is not typed, the bell rings
-  // (`press` is then a press that enters nothing).
-  bool refused = false;
-
-  friend bool operator==(const DecodedKey& a, const DecodedKey& b) {
-    return a.refused == b.refused && a.press.entry == b.press.entry;
-  }
-};
+using DecodedKey = Keystroke;
 
 // What a terminal says of itself in answer to a question, taken out of the
 // key stream.
 struct TerminalReply {
   enum class Kind : std::uint8_t {
-    keyboard_flags,     // the key reporting it has been asked for: `value`
+    keyboard_flags,     // the answer to the question for its key reporting
     device_attributes,  // the answer every terminal gives
   };
   Kind kind = Kind::device_attributes;
-  int value = 0;
 
   friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
 };

@@ -86,7 +86,7 @@ void ConsoleDevice::take(const std::vector<HostEvent>& events) {
   for (const HostEvent& e : events) {
     switch (e.kind) {
       case HostEvent::Kind::key:
-        for (const ConsoleKey& key : input_.translate(e.key)) {
+        for (const Keystroke& key : input_.translate(e.key)) {
           if (key.refused) host_.bell();
           if (key.press.entry == ctrl_c.entry)
             take_once(ctrl_c_, true, key.press);

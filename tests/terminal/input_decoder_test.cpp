@@ -302,16 +302,16 @@ TEST(InputDecoder, TakesTheTerminalsAnswersOutOfTheKeys) {
   InputDecoder d;
   expect_keys(d.feed("a\x1b[?31u\x1b[?62;22cb\x1b[?1;2c", 0), {ord('a'), ord('b')}, "keys");
   const std::vector<TerminalReply> want = {
-      {TerminalReply::Kind::keyboard_flags, 31},
-      {TerminalReply::Kind::device_attributes, 62},
-      {TerminalReply::Kind::device_attributes, 1},
+      {TerminalReply::Kind::keyboard_flags},
+      {TerminalReply::Kind::device_attributes},
+      {TerminalReply::Kind::device_attributes},
   };
   EXPECT_EQ(d.take_replies(), want);
   EXPECT_TRUE(d.take_replies().empty()) << "each reply is handed out once";
   EXPECT_TRUE(d.feed("\x1b[?0", 10).empty());
   expect_keys(d.feed("u", 20), {}, "a reply split across reads");
   EXPECT_EQ(d.take_replies(),
-            (std::vector<TerminalReply>{{TerminalReply::Kind::keyboard_flags, 0}}));
+            (std::vector<TerminalReply>{{TerminalReply::Kind::keyboard_flags}}));
 }
 
 // Random bytes, heavy in what key reports are made of, in random reads: no

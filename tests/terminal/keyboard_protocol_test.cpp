@@ -60,7 +60,7 @@ TEST(KeyboardQuestion, ATerminalThatAnswersNothingIsWaitedForUntilTheDeadline) {
   EXPECT_EQ(question.answer({}, question.deadline() - 1), Answer::pending);
   EXPECT_EQ(question.answer({}, question.deadline()), Answer::legacy);
   // A late answer changes nothing: the program has gone on without it.
-  EXPECT_EQ(question.answer({{TerminalReply::Kind::keyboard_flags, 0}}, question.deadline() + 1),
+  EXPECT_EQ(question.answer({{TerminalReply::Kind::keyboard_flags}}, question.deadline() + 1),
             Answer::legacy);
 }
 

@@ -11,23 +11,23 @@ namespace {
 
 namespace st = console_state;
 
-ConsoleKey ord(int code) {
-  return {KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)))};
+Keystroke ord(int code) {
+  return Keystroke::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)));
 }
-ConsoleKey ext(int scan_code) {
-  return {KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(scan_code)))};
+Keystroke ext(int scan_code) {
+  return Keystroke::of(KeyEntry::extended(static_cast<std::uint8_t>(scan_code)));
 }
-const ConsoleKey nothing{KeyPress::modifier_alone()};
-const ConsoleKey refused{KeyPress::modifier_alone(), true};
-const ConsoleKey brk{KeyPress::of(KeyEntry::break_entry())};
+const Keystroke nothing = Keystroke::nothing_typed();
+const Keystroke refused = Keystroke::refused_character();
+const Keystroke brk = Keystroke::of(KeyEntry::break_entry());
 
 ConsoleKeyRecord down(std::uint16_t vk, std::uint16_t scan, char16_t ch, std::uint32_t state = 0) {
   return {true, 1, vk, scan, ch, state};
 }
 
-std::string describe(const std::vector<ConsoleKey>& keys) {
+std::string describe(const std::vector<Keystroke>& keys) {
   std::string out;
-  for (const ConsoleKey& k : keys) {
+  for (const Keystroke& k : keys) {
     if (k.refused)
       out += "refused ";
     else if (!k.press.entry)
@@ -45,7 +45,7 @@ std::string describe(const std::vector<ConsoleKey>& keys) {
 struct RecordCase {
   const char* name;
   ConsoleKeyRecord record;
-  std::vector<ConsoleKey> expected;
+  std::vector<Keystroke> expected;
 };
 
 // Each record alone, as the console reports it (the make codes and virtual
