@@ -55,35 +55,23 @@ std::optional<char> unshifted(char32_t c) {
   return std::nullopt;
 }
 
-// Alt with a key of the main block that is no letter.
+// Alt with a key of the main block that is no letter: the digits, - and =
+// have scan codes of their own, the other punctuation keys report their key's.
 Keystroke alt_with(char key) {
+  struct Scan {
+    char key;
+    std::uint8_t scan_code;
+  };
+  static constexpr Scan scans[] = {
+      {'-', scan::alt_minus},         {'=', scan::alt_equals},     {'[', scan::alt_left_bracket},
+      {']', scan::alt_right_bracket}, {';', scan::alt_semicolon},  {'\'', scan::alt_quote},
+      {'`', scan::alt_backquote},     {'\\', scan::alt_backslash}, {',', scan::alt_comma},
+      {'.', scan::alt_period},        {'/', scan::alt_slash},
+  };
   if (auto digit = scan::alt_digit(key)) return extended(*digit);
-  switch (key) {
-    case '-':
-      return extended(scan::alt_minus);
-    case '=':
-      return extended(scan::alt_equals);
-    case '[':
-      return extended(scan::alt_left_bracket);
-    case ']':
-      return extended(scan::alt_right_bracket);
-    case ';':
-      return extended(scan::alt_semicolon);
-    case '\'':
-      return extended(scan::alt_quote);
-    case '`':
-      return extended(scan::alt_backquote);
-    case '\\':
-      return extended(scan::alt_backslash);
-    case ',':
-      return extended(scan::alt_comma);
-    case '.':
-      return extended(scan::alt_period);
-    case '/':
-      return extended(scan::alt_slash);
-    default:
-      return Keystroke::nothing_typed();
-  }
+  for (const Scan& s : scans)
+    if (s.key == key) return extended(s.scan_code);
+  return Keystroke::nothing_typed();
 }
 
 // Ctrl with a key of the main block that is no letter: the few that have a

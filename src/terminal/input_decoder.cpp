@@ -413,6 +413,9 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
   return {character_key(static_cast<char32_t>(c), mods)};
 }
 
+// The arrows in the order of the final letters A to D (and a to d).
+constexpr PcKey arrows_by_letter[] = {PcKey::up, PcKey::down, PcKey::right, PcKey::left};
+
 // ESC [ ...: a control sequence.
 Step control_sequence(std::string_view s, bool forced, int mods, std::optional<int>& keypad_code) {
   if (s.size() == 2) return forced ? done(2, character_key('[', mods | alt)) : incomplete();
@@ -455,29 +458,21 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
                                                            modifiers_of(p.at(1, 1)) | mods))
                              : tilde_key(p.at(0, 0), m);
       break;
-    case '$':
-      key = tilde_key(p.at(0, 0), mods | shift);
-      break;
+    case '$':  // rxvt's Shift, Ctrl and Ctrl+Shift with the editing and function keys
     case '^':
-      key = tilde_key(p.at(0, 0), mods | ctrl);
+    case '@': {
+      const int held = f == '$' ? shift : f == '^' ? ctrl : ctrl | shift;
+      key = tilde_key(p.at(0, 0), mods | held);
       break;
-    case '@':
-      key = tilde_key(p.at(0, 0), mods | ctrl | shift);
-      break;
+    }
     case 'Z':
       key = named_key(PcKey::tab, mods | shift);
       break;
-    case 'a':
-      key = named_key(PcKey::up, mods | shift);
-      break;
+    case 'a':  // rxvt's Shift with the arrows
     case 'b':
-      key = named_key(PcKey::down, mods | shift);
-      break;
     case 'c':
-      key = named_key(PcKey::right, mods | shift);
-      break;
     case 'd':
-      key = named_key(PcKey::left, mods | shift);
+      key = named_key(arrows_by_letter[f - 'a'], mods | shift);
       break;
     default:
       key = letter_final_key(f, m);
@@ -509,8 +504,7 @@ Step single_shift(std::string_view s, bool forced, int mods) {
   } else if (auto pos = keypad_finals.find(f); pos != std::string_view::npos) {
     key = character_key(static_cast<unsigned char>(keypad_chars[pos]), m);
   } else if (f >= 'a' && f <= 'd') {  // Ctrl with the arrows on some terminals
-    static constexpr PcKey arrows[] = {PcKey::up, PcKey::down, PcKey::right, PcKey::left};
-    key = named_key(arrows[f - 'a'], m | ctrl);
+    key = named_key(arrows_by_letter[f - 'a'], m | ctrl);
   } else {
     key = letter_final_key(f, m);
   }

@@ -1,6 +1,7 @@
 #include "windows/console_input.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "console/pc_keyboard.h"
@@ -15,20 +16,22 @@ Keystroke ordinary(int code) {
 
 // Make codes of the keys the translation knows by their place.
 namespace make {
-constexpr int escape = 1;
-constexpr int backspace = 14;
-constexpr int tab = 15;
-constexpr int enter = 28;        // the keypad's Enter too, as an enhanced key
-constexpr int slash = 53;        // the keypad's slash too, as an enhanced key
-constexpr int keypad_star = 55;  // Print Screen as an enhanced key
-constexpr int space = 57;
-constexpr int f1 = 59;
-constexpr int f10 = 68;
-constexpr int keypad_minus = 74;
-constexpr int keypad_5 = 76;
-constexpr int keypad_plus = 78;
-constexpr int f11 = 87;
-constexpr int f12 = 88;
+enum : int {
+  escape = 1,
+  backspace = 14,
+  tab = 15,
+  enter = 28,        // the keypad's Enter too, as an enhanced key
+  slash = 53,        // the keypad's slash too, as an enhanced key
+  keypad_star = 55,  // Print Screen as an enhanced key
+  space = 57,
+  f1 = 59,
+  f10 = 68,
+  keypad_minus = 74,
+  keypad_5 = 76,
+  keypad_plus = 78,
+  f11 = 87,
+  f12 = 88,
+};
 }  // namespace make
 
 // The main block of a US keyboard by make code, each key named by what it
@@ -45,48 +48,49 @@ char key_at(int make_code) {
   return main_block[make_code];
 }
 
-// The named keys by make code, the enhanced flag telling the keypad's Enter
-// and slash, and Print Screen, from the keys that share their make code.
+struct Placed {
+  int make;
+  PcKey key;
+};
+
+std::optional<PcKey> find(const Placed* begin, const Placed* end, int make_code) {
+  for (const Placed* k = begin; k != end; ++k)
+    if (k->make == make_code) return k->key;
+  return std::nullopt;
+}
+
+// The named keys by make code. An enhanced key can share its make code with
+// another key: the keypad's Enter and slash, and Print Screen.
 std::optional<PcKey> named_key(int s, bool enhanced) {
-  switch (s) {
-    case make::escape:
-      return PcKey::escape;
-    case make::backspace:
-      return PcKey::backspace;
-    case make::tab:
-      return PcKey::tab;
-    case make::enter:
-      return enhanced ? PcKey::keypad_enter : PcKey::enter;
-    case make::space:
-      return PcKey::space;
-    case make::slash:
-      if (enhanced) return PcKey::keypad_divide;
-      return std::nullopt;
-    case make::keypad_star:
-      return enhanced ? PcKey::print_screen : PcKey::keypad_multiply;
-    case make::keypad_minus:
-      return PcKey::keypad_subtract;
-    case make::keypad_plus:
-      return PcKey::keypad_add;
-    default:
-      return std::nullopt;
+  static constexpr Placed enhanced_keys[] = {
+      {make::enter, PcKey::keypad_enter},
+      {make::slash, PcKey::keypad_divide},
+      {make::keypad_star, PcKey::print_screen},
+  };
+  static constexpr Placed keys[] = {
+      {make::escape, PcKey::escape},
+      {make::backspace, PcKey::backspace},
+      {make::tab, PcKey::tab},
+      {make::enter, PcKey::enter},
+      {make::space, PcKey::space},
+      {make::keypad_star, PcKey::keypad_multiply},
+      {make::keypad_minus, PcKey::keypad_subtract},
+      {make::keypad_plus, PcKey::keypad_add},
+  };
+  if (enhanced) {
+    if (auto key = find(std::begin(enhanced_keys), std::end(enhanced_keys), s)) return key;
   }
+  return find(std::begin(keys), std::end(keys), s);
 }
 
 // The cursor and editing block (and the keypad without NumLock) by make code.
 std::optional<PcKey> cursor_key(int s) {
-  struct Placed {
-    int make;
-    PcKey key;
-  };
   static constexpr Placed keys[] = {
       {71, PcKey::home},  {72, PcKey::up},  {73, PcKey::page_up}, {75, PcKey::left},
       {77, PcKey::right}, {79, PcKey::end}, {80, PcKey::down},    {81, PcKey::page_down},
       {82, PcKey::ins},   {83, PcKey::del},
   };
-  for (const Placed& k : keys)
-    if (k.make == s) return k.key;
-  return std::nullopt;
+  return find(std::begin(keys), std::end(keys), s);
 }
 
 bool is_modifier(std::uint16_t vk) {
