@@ -52,13 +52,11 @@ constexpr std::array<Named<PcKey>, 16> named_keys = {{
 }};
 
 // The keypad's keys that count by their `code`, whatever they type.
-constexpr std::array<Named<PcKey>, 5> keypad_keys = {{
-    {"NumpadDivide", PcKey::keypad_divide},
-    {"NumpadMultiply", PcKey::keypad_multiply},
-    {"NumpadSubtract", PcKey::keypad_subtract},
-    {"NumpadAdd", PcKey::keypad_add},
-    {"NumpadEnter", PcKey::keypad_enter},
-}};
+constexpr std::array<Named<PcKey>, 5> keypad_keys = {{{"NumpadDivide", PcKey::keypad_divide},
+                                                      {"NumpadMultiply", PcKey::keypad_multiply},
+                                                      {"NumpadSubtract", PcKey::keypad_subtract},
+                                                      {"NumpadAdd", PcKey::keypad_add},
+                                                      {"NumpadEnter", PcKey::keypad_enter}}};
 
 // The punctuation keys by their `code`, each named by what it types on the US
 // layout without Shift.

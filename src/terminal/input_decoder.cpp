@@ -175,78 +175,27 @@ Parameters parameters_of(std::string_view digits) {
   return p;
 }
 
+// ESC [ n ~: the editing keys are 1 to 8, the function keys 11 to 34 with
+// gaps; F13 to F20 of older terminals (25 to 34) are Shift+F3 to F10.
 std::optional<DecodedKey> tilde_key(int n, int mods) {
-  switch (n) {
-    case 1:
-    case 7:
-      return named_key(PcKey::home, mods);
-    case 2:
-      return named_key(PcKey::ins, mods);
-    case 3:
-      return named_key(PcKey::del, mods);
-    case 4:
-    case 8:
-      return named_key(PcKey::end, mods);
-    case 5:
-      return named_key(PcKey::page_up, mods);
-    case 6:
-      return named_key(PcKey::page_down, mods);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return function_key(n - 10, mods);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return function_key(n - 11, mods);
-    case 23:
-    case 24:
-      return function_key(n - 12, mods);
-    // The function keys F13 to F20 of older terminals are Shift+F3 to F10.
-    case 25:
-    case 26:
-      return function_key(n - 22, mods | shift);
-    case 28:
-    case 29:
-      return function_key(n - 23, mods | shift);
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-      return function_key(n - 24, mods | shift);
-    default:
-      return std::nullopt;
-  }
+  static constexpr PcKey editing[] = {PcKey::home,    PcKey::ins,       PcKey::del,  PcKey::end,
+                                      PcKey::page_up, PcKey::page_down, PcKey::home, PcKey::end};
+  static constexpr int function_keys[] = {1,  2,  3, 4, 5, 0, 6, 7, 8, 9, 10, 0,
+                                          11, 12, 3, 4, 0, 5, 6, 0, 7, 8, 9,  10};
+  if (n >= 1 && n <= 8) return named_key(editing[n - 1], mods);
+  if (n < 11 || n > 34 || function_keys[n - 11] == 0) return std::nullopt;
+  return function_key(function_keys[n - 11], n >= 25 ? mods | shift : mods);
 }
 
+// The cursor keys and F1 to F4 by the final letter of their sequence.
 std::optional<DecodedKey> letter_final_key(char f, int mods) {
-  switch (f) {
-    case 'A':
-      return named_key(PcKey::up, mods);
-    case 'B':
-      return named_key(PcKey::down, mods);
-    case 'C':
-      return named_key(PcKey::right, mods);
-    case 'D':
-      return named_key(PcKey::left, mods);
-    case 'H':
-      return named_key(PcKey::home, mods);
-    case 'F':
-      return named_key(PcKey::end, mods);
-    case 'E':
-      return named_key(PcKey::keypad_centre, mods);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return function_key(f - 'P' + 1, mods);
-    default:
-      return std::nullopt;
-  }
+  static constexpr std::string_view finals = "ABCDHFE";
+  static constexpr PcKey keys[] = {PcKey::up,   PcKey::down, PcKey::right,        PcKey::left,
+                                   PcKey::home, PcKey::end,  PcKey::keypad_centre};
+  if (const auto at = finals.find(f); at != std::string_view::npos)
+    return named_key(keys[at], mods);
+  if (f >= 'P' && f <= 'S') return function_key(f - 'P' + 1, mods);
+  return std::nullopt;
 }
 
 // --- Keys reported by their number -----------------------------------------
@@ -258,31 +207,34 @@ std::optional<DecodedKey> letter_final_key(char f, int mods) {
 // function keys keep their usual forms, with the event behind the modifiers.
 
 namespace key_number {
-constexpr int caps_lock = 57358;
-constexpr int scroll_lock = 57359;
-constexpr int num_lock = 57360;
-constexpr int print_screen = 57361;
-constexpr int pause = 57362;
-constexpr int menu = 57363;
-constexpr int kp_0 = 57399;  // to kp_9, 57408
-constexpr int kp_decimal = 57409;
-constexpr int kp_divide = 57410;
-constexpr int kp_multiply = 57411;
-constexpr int kp_subtract = 57412;
-constexpr int kp_add = 57413;
-constexpr int kp_enter = 57414;
-constexpr int kp_equal = 57415;
-constexpr int kp_separator = 57416;
-constexpr int kp_left = 57417;     // then right, up, down, page up, page down,
-constexpr int kp_begin = 57427;    // home, end, insert, delete and begin
-constexpr int left_shift = 57441;  // the modifier keys, left and right, up to
-constexpr int left_alt = 57443;
-constexpr int left_meta = 57446;
-constexpr int right_alt = 57449;
-constexpr int right_meta = 57452;
-constexpr int last_modifier = 57454;  // the third and fifth level shifts
-constexpr int private_first = 0xE000;
-constexpr int private_last = 0xF8FF;
+// The protocol numbers these keys one after the other.
+enum : int {
+  caps_lock = 57358,
+  scroll_lock,
+  num_lock,
+  print_screen,
+  pause,
+  menu,
+  kp_0 = 57399,  // to kp_9, 57408
+  kp_decimal = kp_0 + 10,
+  kp_divide,
+  kp_multiply,
+  kp_subtract,
+  kp_add,
+  kp_enter,
+  kp_equal,
+  kp_separator,
+  kp_left,             // then right, up, down, page up, page down,
+  kp_begin = 57427,    // home, end, insert, delete and begin
+  left_shift = 57441,  // the modifier keys, left and right, up to
+  left_alt = 57443,
+  left_meta = 57446,
+  right_alt = 57449,
+  right_meta = 57452,
+  last_modifier = 57454,  // the third and fifth level shifts
+  private_first = 0xE000,
+  private_last = 0xF8FF,
+};
 }  // namespace key_number
 
 constexpr int repeat_event = 2;
