@@ -23,9 +23,7 @@ constexpr TextView unit_refusal = "Invalid entry! Type first letter: M(icro), N(
 // second try: false then, and the option has ended.
 bool ask_unit(Console& console, CapacitorValues& values) {
   console.print_text(unit_question, LineEnd::new_line);
-  char key = console.read_char()[0];
-  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-  switch (key) {
+  switch (upper_cased(console.read_char()[0])) {
     case 'M':
       values.capacitor_unit = "micro Farad";
       return true;

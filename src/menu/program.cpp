@@ -3,17 +3,12 @@
 #include <array>
 
 #include "console/fatal_error.h"
+#include "console/palette.h"
 #include "menu/option_chain.h"
 
 namespace vx {
 
 namespace {
-
-constexpr int colour_black = 0;
-constexpr int colour_blue = 1;
-constexpr int colour_light_grey = 7;
-constexpr int colour_yellow = 14;
-constexpr int colour_bright_white = 15;
 
 constexpr TextView title_lines[] = {
     "                         VOLTAMPERIX 1.1", "                        -----------------",
@@ -66,14 +61,6 @@ constexpr int menu_column = 4;
 constexpr int title_first_column = 11;  // the description: the blank after "]"
 constexpr int title_width = 27;         // up to the column before ">"
 
-// Only the letters a to z change; every other code stays as it is.
-Text upper_cased(TextView text) {
-  Text out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // Texts sort character by character by code; a prefix sorts first.
 bool sorts_before(TextView a, TextView b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -88,9 +75,9 @@ bool sorts_before(TextView a, TextView b) {
 void start(Console& console, ProgramValues& values) {
   fill_db_ratio_table(values.db_ratio_table);
   console.set_text_mode();
-  values.menu.normal_fg = colour_bright_white;
-  values.menu.normal_bg = colour_blue;
-  console.set_colour(colour_bright_white, colour_blue);
+  values.menu.normal_fg = colour::bright_white;
+  values.menu.normal_bg = colour::blue;
+  console.set_colour(colour::bright_white, colour::blue);
   console.clear_screen();
 }
 
@@ -100,9 +87,9 @@ void draw_menu(Console& console, MenuValues& menu) {
   // ended its last wait.
   console.poll_key();
   menu.choice_key.clear();
-  console.set_colour(colour_yellow, menu.normal_bg);
+  console.set_colour(colour::yellow, menu.normal_bg);
   for (TextView line : title_lines) console.print_text(line, LineEnd::new_line);
-  console.set_colour(colour_bright_white);
+  console.set_colour(colour::bright_white);
   console.print_text("", LineEnd::new_line);
   console.print_text(hint_line, LineEnd::new_line);
   console.print_text("", LineEnd::new_line);
@@ -117,7 +104,7 @@ void draw_menu(Console& console, MenuValues& menu) {
 }
 
 [[noreturn]] void farewell(Console& console) {
-  console.set_colour(colour_light_grey, colour_black);
+  console.set_colour(colour::light_grey, colour::black);
   console.clear_screen();
   console.print_text("Thanks for using VoltAmperix 1.1...", LineEnd::new_line);
   console.end_program();
@@ -132,7 +119,7 @@ bool menu_round(Console& console, ProgramValues& values) {
   menu.choice_key = upper_cased(menu.choice_key);
   if (menu.choice_key == "X" || menu.choice_key == "\x1b") farewell(console);
   if (sorts_before(menu.choice_key, "A") || sorts_before("R", menu.choice_key)) return false;
-  console.set_colour(colour_yellow);
+  console.set_colour(colour::yellow);
   const int row = static_cast<unsigned char>(menu.choice_key[0]) - 60;
   menu.option_title.clear();
   for (int column = title_first_column; column < title_first_column + title_width; ++column)
