@@ -18,45 +18,6 @@ constexpr TextView title_lines[] = {
 
 constexpr TextView hint_line = "   Press a letter from A to R to select the option...";
 
-constexpr char pilcrow = 20;                   // the glyph ¶, standing for pi in the formulas
-constexpr char root = static_cast<char>(251);  // √
-
-struct MenuLine {
-  char letter;
-  std::array<TextView, 5> pieces;  // printed one after the other; unused ones are empty
-
-  std::size_t piece_count() const {
-    std::size_t n = 0;
-    while (n < pieces.size() && !pieces[n].empty()) ++n;
-    return n;
-  }
-};
-
-// Printed from column 4 of row (letter - 60): the A line on row 5, over the
-// empty line above the hint, and the B line over the hint itself.
-const MenuLine menu_lines[] = {
-    {'A', {"  [ A ] resistant in Ohm          > R=U/I"}},
-    {'B', {"  [ B ] current in Ampere         > I=U/R"}},
-    {'C', {"  [ C ] voltage in Volts          > U=R*I"}},
-    {'D', {"  [ D ] power in Watts            > P=U*I"}},
-    {'E', {"  [ E ] current from Watt         > I=P/U"}},
-    {'F', {"  [ F ] voltage from Watt         > U=P/I"}},
-    {'G', {"  [ G ] parallel resistants       > R=1/((1/R1)+(1/R2)+(1/R3)...)"}},
-    {'H', {"  [ H ] serie resistants          > R=R1+R2+R3+..."}},
-    {'I', {"  [ I ] parallel capacitors       > C=C1+C2+C3+..."}},
-    {'J', {"  [ J ] serie capacitors          > C=1/((1/C1)+(1/C2)+(1/C3)...)"}},
-    {'K', {"  [ K ] resistance of a capacitor > Xc=1/(2", TextView(&pilcrow, 1), " F C)"}},
-    {'L', {"  [ L ] resistance of a coil      > XL=2", TextView(&pilcrow, 1), " F L"}},
-    {'M', {"  [ M ] High Pass filter freq.    > Fg=1/(2", TextView(&pilcrow, 1), " R C)"}},
-    {'N', {"  [ N ] Low Pass filter freq.     > Fg=1/(2", TextView(&pilcrow, 1), " R C)"}},
-    {'O', {"  [ O ] Impedance of parallel LC  > Z=1/(2", TextView(&pilcrow, 1), " F C)"}},
-    {'P',
-     {"  [ P ] Frequency of parallel LC  > F=1/(2", TextView(&pilcrow, 1), " ", TextView(&root, 1),
-      "LC)"}},
-    {'Q', {"  [ Q ] dB calculations"}},
-    {'R', {"  [ R ] Coils"}},
-};
-
 constexpr int menu_column = 4;
 constexpr int title_first_column = 11;  // the description: the blank after "]"
 constexpr int title_width = 27;         // up to the column before ">"
@@ -93,11 +54,14 @@ void draw_menu(Console& console, MenuValues& menu) {
   console.print_text("", LineEnd::new_line);
   console.print_text(hint_line, LineEnd::new_line);
   console.print_text("", LineEnd::new_line);
-  for (const MenuLine& line : menu_lines) {
-    console.set_cursor(line.letter - 60, menu_column);
-    const std::size_t count = line.piece_count();
+  // Each option's line from column 4 of row (letter - 60): the A line on
+  // row 5, over the empty line above the hint, and the B line over the hint
+  // itself.
+  for (const MenuOption& option : menu_options) {
+    console.set_cursor(option.letter - 60, menu_column);
+    const std::size_t count = option.piece_count();
     for (std::size_t i = 0; i < count; ++i)
-      console.print_text(line.pieces[i], i + 1 == count ? LineEnd::new_line : LineEnd::stay);
+      console.print_text(option.pieces[i], i + 1 == count ? LineEnd::new_line : LineEnd::stay);
   }
   console.set_cursor(24, 6);
   console.print_text("[ESC] Exit", LineEnd::stay);
