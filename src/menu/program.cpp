@@ -1,6 +1,5 @@
 #include "menu/program.h"
 
-#include <array>
 
 #include "console/fatal_error.h"
 #include "console/palette.h"
