@@ -28,7 +28,7 @@ struct MenuValues {
   friend bool operator==(const MenuValues&, const MenuValues&) = default;
 };
 
-// Every program-wide value of the system in one place: the restart after the
+// Every program-wide value in one place: the restart after the
 // coil calculator resets them all with one assignment.
 struct ProgramValues {
   MenuValues menu;

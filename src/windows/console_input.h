@@ -8,7 +8,7 @@
 namespace vx {
 
 // A key event as the Windows console reports it in an input record, without
-// the system headers: the same fields, the same flag values.
+// Windows' own headers: the same fields, the same flag values.
 struct ConsoleKeyRecord {
   bool key_down = true;
   std::uint16_t repeat_count = 1;
