@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "support/keystrokes.h"
 
 namespace vx {
 namespace {
+
+using namespace vx::testing;
 
 constexpr Modifiers none{};
 constexpr Modifiers S{true, false, false};
@@ -17,29 +19,6 @@ constexpr Modifiers SC{true, true, false};
 constexpr Modifiers SA{true, false, true};
 constexpr Modifiers CA{false, true, true};
 constexpr Modifiers SCA{true, true, true};
-
-Keystroke ord(int c) {
-  return Keystroke::of(KeyEntry::ordinary(static_cast<std::uint8_t>(c)));
-}
-Keystroke ext(int s) {
-  return Keystroke::of(KeyEntry::extended(static_cast<std::uint8_t>(s)));
-}
-const Keystroke nothing = Keystroke::nothing_typed();
-const Keystroke brk = Keystroke::of(KeyEntry::break_entry());
-
-std::string describe(const Keystroke& k) {
-  if (k.refused) return "refused";
-  if (!k.press.entry) return "nothing";
-  switch (k.press.entry->kind) {
-    case KeyEntry::Kind::ordinary:
-      return "ord:" + std::to_string(k.press.entry->code);
-    case KeyEntry::Kind::extended:
-      return "ext:" + std::to_string(k.press.entry->code);
-    case KeyEntry::Kind::brk:
-      return "break";
-  }
-  return "?";
-}
 
 struct Case {
   const char* what;
@@ -133,8 +112,7 @@ TEST(PcKeyboard, CharactersWithTheirModifiers) {
       {"Alt with a letter the US layout lacks", pc_character(U'\u00E9', A), nothing},
       {"e acute", pc_character(U'\u00E9', none), ord(130)},
       {"the pilcrow", pc_character(U'\u00B6', none), ord(20)},
-      {"the euro sign, which code page 437 lacks", pc_character(U'\u20AC', none),
-       Keystroke::refused_character()},
+      {"the euro sign, which code page 437 lacks", pc_character(U'\u20AC', none), refused},
       {"Space", pc_character(' ', C), ord(' ')},
   });
 }

@@ -10,6 +10,7 @@
 
 #include "browser/browser_keys.h"
 #include "headless/key_script.h"
+#include "support/keystrokes.h"
 #include "terminal/input_decoder.h"
 #include "windows/console_input.h"
 
@@ -17,35 +18,7 @@ namespace vx {
 namespace {
 
 namespace st = console_state;
-
-Keystroke ord(int c) {
-  return Keystroke::of(KeyEntry::ordinary(static_cast<std::uint8_t>(c)));
-}
-Keystroke ext(int s) {
-  return Keystroke::of(KeyEntry::extended(static_cast<std::uint8_t>(s)));
-}
-const Keystroke nothing = Keystroke::nothing_typed();
-const Keystroke brk = Keystroke::of(KeyEntry::break_entry());
-
-std::string describe(const Keystroke& k) {
-  if (k.refused) return "refused";
-  if (!k.press.entry) return "nothing";
-  switch (k.press.entry->kind) {
-    case KeyEntry::Kind::ordinary:
-      return "ord:" + std::to_string(k.press.entry->code);
-    case KeyEntry::Kind::extended:
-      return "ext:" + std::to_string(k.press.entry->code);
-    case KeyEntry::Kind::brk:
-      return "break";
-  }
-  return "?";
-}
-
-std::string describe(const std::vector<Keystroke>& keys) {
-  std::string out;
-  for (const Keystroke& k : keys) out += describe(k) + " ";
-  return out.empty() ? "no key" : out;
-}
+using namespace vx::testing;
 
 constexpr unsigned BS = browser_shift, BC = browser_ctrl, BA = browser_alt;
 constexpr std::uint32_t WS = st::shift, WC = st::left_ctrl, WA = st::left_alt,
@@ -152,7 +125,7 @@ const Event events[] = {
     {"e acute", "\xc3\xa9", BrowserKey{"\xc3\xa9", "", 0}, down(0, 0, u'\u00E9'), "\xc3\xa9",
      ord(130)},
     {"a character code page 437 lacks", "\xe2\x82\xac", BrowserKey{"\xe2\x82\xac", "", 0},
-     down(0, 0, u'\u20AC'), nullptr, Keystroke::refused_character()},
+     down(0, 0, u'\u20AC'), nullptr, refused},
 };
 
 std::vector<Keystroke> from_terminal(const std::string& bytes) {
