@@ -28,21 +28,21 @@ Modifiers held(int mods) {
   return {(mods & shift) != 0, (mods & ctrl) != 0, (mods & alt) != 0};
 }
 
-DecodedKey ordinary(int code) {
+Keystroke ordinary(int code) {
   return Keystroke::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)));
 }
-DecodedKey nothing_typed() {
+Keystroke nothing_typed() {
   return Keystroke::nothing_typed();
 }
-DecodedKey refused() {
+Keystroke refused() {
   return Keystroke::refused_character();
 }
 
-DecodedKey named_key(PcKey key, int mods) {
+Keystroke named_key(PcKey key, int mods) {
   return pc_key(key, held(mods));
 }
 
-DecodedKey function_key(int n, int mods) {
+Keystroke function_key(int n, int mods) {
   return pc_function_key(n, held(mods));
 }
 
@@ -50,7 +50,7 @@ constexpr char32_t backspace_key = 0x7F;
 
 // A character key with modifiers; the control codes stand for the keys that
 // type them.
-DecodedKey character_key(char32_t c, int mods) {
+Keystroke character_key(char32_t c, int mods) {
   switch (c) {
     case 27:
       return named_key(PcKey::escape, mods);
@@ -67,7 +67,7 @@ DecodedKey character_key(char32_t c, int mods) {
 }
 
 // A control byte as a key: Ctrl with the letter or sign it comes from.
-DecodedKey control_byte_key(unsigned char b, int mods) {
+Keystroke control_byte_key(unsigned char b, int mods) {
   switch (b) {
     case 0:
       return character_key('2', mods | ctrl);
@@ -96,7 +96,7 @@ enum class Status : std::uint8_t { complete, incomplete };
 struct Step {
   Status status = Status::complete;
   std::size_t length = 0;
-  std::vector<DecodedKey> keys;  // none: the bytes are dropped
+  std::vector<Keystroke> keys;  // none: the bytes are dropped
   std::optional<TerminalReply> reply;
 };
 
@@ -106,10 +106,10 @@ Step incomplete() {
 Step dropped(std::size_t length) {
   return {Status::complete, length, {}, std::nullopt};
 }
-Step done(std::size_t length, DecodedKey key) {
+Step done(std::size_t length, Keystroke key) {
   return {Status::complete, length, {key}, std::nullopt};
 }
-Step done(std::size_t length, std::vector<DecodedKey> keys) {
+Step done(std::size_t length, std::vector<Keystroke> keys) {
   return {Status::complete, length, std::move(keys), std::nullopt};
 }
 Step replied(std::size_t length, TerminalReply reply) {
@@ -177,7 +177,7 @@ Parameters parameters_of(std::string_view digits) {
 
 // ESC [ n ~: the editing keys are 1 to 8, the function keys 11 to 34 with
 // gaps; F13 to F20 of older terminals (25 to 34) are Shift+F3 to F10.
-std::optional<DecodedKey> tilde_key(int n, int mods) {
+std::optional<Keystroke> tilde_key(int n, int mods) {
   static constexpr PcKey editing[] = {PcKey::home,    PcKey::ins,       PcKey::del,  PcKey::end,
                                       PcKey::page_up, PcKey::page_down, PcKey::home, PcKey::end};
   static constexpr int function_keys[] = {1,  2,  3, 4, 5, 0, 6, 7, 8, 9, 10, 0,
@@ -188,7 +188,7 @@ std::optional<DecodedKey> tilde_key(int n, int mods) {
 }
 
 // The cursor keys and F1 to F4 by the final letter of their sequence.
-std::optional<DecodedKey> letter_final_key(char f, int mods) {
+std::optional<Keystroke> letter_final_key(char f, int mods) {
   static constexpr std::string_view finals = "ABCDHFE";
   static constexpr PcKey keys[] = {PcKey::up,   PcKey::down, PcKey::right,        PcKey::left,
                                    PcKey::home, PcKey::end,  PcKey::keypad_centre};
@@ -253,7 +253,7 @@ std::optional<int> keypad_digit(int key) {
 
 // The keypad, Num Lock on (digits and the decimal point) or off (cursor and
 // editing keys).
-DecodedKey keypad_key(int key, int mods) {
+Keystroke keypad_key(int key, int mods) {
   using namespace key_number;
   if (key >= kp_0 && key <= kp_0 + 9)
     return character_key(static_cast<char32_t>('0' + key - kp_0), mods);
@@ -285,15 +285,15 @@ DecodedKey keypad_key(int key, int mods) {
   }
 }
 
-DecodedKey typed_character(int c) {
+Keystroke typed_character(int c) {
   if (auto code = cp437_input_code_of(static_cast<char32_t>(c))) return ordinary(*code);
   return refused();
 }
 
 // A key reported by its number. `keypad_code` is what Alt with the keypad's
 // digits has typed so far: the code is entered when Alt is let go.
-std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
-                                     std::optional<int>& keypad_code) {
+std::vector<Keystroke> numbered_key(const Parameters& p, int mods,
+                                    std::optional<int>& keypad_code) {
   using namespace key_number;
   const int key = p.at(0, 0, 0);
   const int shifted = p.at(0, 1, 0);
@@ -352,7 +352,7 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
   // layouts, reported by some terminals as Ctrl+Alt).
   const bool third_level = a && k && with_text && p.at(2, 0, 0) != key && p.at(2, 0, 0) != shifted;
   if (with_text && (!(a || k) || third_level)) {
-    std::vector<DecodedKey> out;
+    std::vector<Keystroke> out;
     for (std::size_t i = 0; i < p.counts[2]; ++i)
       if (const int c = p.at(2, i, 0); c > 0) out.push_back(typed_character(c));
     return out;
@@ -403,7 +403,7 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
   if (f == 'u') return done(length, numbered_key(p, m, keypad_code));
   if (p.at(1, 1, 1) == release_event) return dropped(length);
   keypad_code.reset();
-  std::optional<DecodedKey> key;
+  std::optional<Keystroke> key;
   switch (f) {
     case '~':
       key = p.at(0, 0) == 27 ? std::optional(character_key(static_cast<char32_t>(p.at(2, 0)),
@@ -446,7 +446,7 @@ Step single_shift(std::string_view s, bool forced, int mods) {
   static constexpr std::string_view keypad_finals = "jklmnopqrstuvwxyX";
   static constexpr std::string_view keypad_chars = "*+,-./0123456789=";
   static constexpr std::string_view keypad_operators = "jkmo";
-  std::optional<DecodedKey> key;
+  std::optional<Keystroke> key;
   if (f == 'M') {
     key = named_key(PcKey::keypad_enter, m);
   } else if (auto op = keypad_operators.find(f); op != std::string_view::npos) {
@@ -513,7 +513,7 @@ InputDecoder::InputDecoder(std::vector<KeySequence> known) : known_(std::move(kn
                 [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != esc; });
 }
 
-void InputDecoder::decode(std::vector<DecodedKey>& out, bool forced) {
+void InputDecoder::decode(std::vector<Keystroke>& out, bool forced) {
   while (!held_.empty()) {
     const std::string_view s = held_;
     const Step step =
@@ -525,8 +525,8 @@ void InputDecoder::decode(std::vector<DecodedKey>& out, bool forced) {
   }
 }
 
-std::vector<DecodedKey> InputDecoder::feed(std::string_view bytes, Micros now) {
-  std::vector<DecodedKey> out;
+std::vector<Keystroke> InputDecoder::feed(std::string_view bytes, Micros now) {
+  std::vector<Keystroke> out;
   // Bytes held back past their deadline are settled before the new ones join
   // them: an ESC followed a second later by [A is Esc, then [ and A.
   if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
@@ -545,8 +545,8 @@ std::optional<Micros> InputDecoder::deadline() const {
   return last_byte_ + escape_timeout;
 }
 
-std::vector<DecodedKey> InputDecoder::expire(Micros now) {
-  std::vector<DecodedKey> out;
+std::vector<Keystroke> InputDecoder::expire(Micros now) {
+  std::vector<Keystroke> out;
   if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
   return out;
 }
