@@ -19,7 +19,7 @@ struct Read {
 
 struct Outcome {
   Answer answer;
-  std::vector<DecodedKey> keys;  // what was typed meanwhile
+  std::vector<Keystroke> keys;  // what was typed meanwhile
 };
 
 Outcome ask(const std::vector<Read>& reads, Micros until) {
@@ -27,7 +27,7 @@ Outcome ask(const std::vector<Read>& reads, Micros until) {
   KeyboardQuestion question(0);
   Outcome out{Answer::pending, {}};
   for (const Read& r : reads) {
-    for (const DecodedKey& k : decoder.feed(r.bytes, r.at)) out.keys.push_back(k);
+    for (const Keystroke& k : decoder.feed(r.bytes, r.at)) out.keys.push_back(k);
     out.answer = question.answer(decoder.take_replies(), r.at);
     if (out.answer != Answer::pending) return out;
   }
