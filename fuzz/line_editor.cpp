@@ -85,17 +85,20 @@ KeyEntry key_of(Bytes& in) {
   return KeyEntry::extended(static_cast<std::uint8_t>(c - 0x80));
 }
 
-vx::Cell blank_in(const vx::Console& console) {
-  return vx::Cell{32, static_cast<std::uint8_t>(console.foreground() % 16),
-                  static_cast<std::uint8_t>(console.background() % 8), console.foreground() >= 16};
+// A blank as the Console writes it in these colours; an entry changes no
+// colour, so the ones set before it hold throughout.
+vx::Cell blank_in(int foreground, int background) {
+  return vx::Cell{32, static_cast<std::uint8_t>(foreground % 16),
+                  static_cast<std::uint8_t>(background % 8), foreground >= 16};
 }
 
 // The screen an entry must leave, from the screen it began on.
 class ScreenModel {
  public:
-  ScreenModel(const vx::Console& console, const vx::LineEditor& editor)
+  ScreenModel(const vx::Console& console, const vx::LineEditor& editor, vx::Cell blank)
       : console_(console),
         editor_(editor),
+        blank_(blank),
         base_(console.cells()),
         scrolls_(console.scroll_count()),
         checked_scrolls_(scrolls_),
@@ -116,7 +119,7 @@ class ScreenModel {
     check(text.size() <= vx::LineEditor::max_length);
     check(editor_.position() <= text.size());
     covered_ = std::max(covered_, text.size());
-    const vx::Cell blank = blank_in(console_);
+    const vx::Cell blank = blank_;
     auto [row, column] = cell_of(0);
     check(row >= 1);
     for (std::size_t i = 0; i < covered_; ++i) {
@@ -139,7 +142,7 @@ class ScreenModel {
   // this runs when the window scrolls and when an entry ends.
   void check_screen() {
     check_entry();
-    const vx::Cell blank = blank_in(console_);
+    const vx::Cell blank = blank_;
     vx::ScreenCells expected = base_;
     for (long s = scrolls_; s < console_.scroll_count(); ++s) {
       for (int r = 1; r < vx::window_last_row; ++r)
@@ -162,6 +165,7 @@ class ScreenModel {
  private:
   const vx::Console& console_;
   const vx::LineEditor& editor_;
+  vx::Cell blank_;
   vx::ScreenCells base_;
   long scrolls_;
   long checked_scrolls_;
@@ -202,13 +206,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t column = in.next();
   const std::uint8_t colours = in.next();
   // Any colours but the pattern's.
-  const int background = colours / 32 % 16;
-  console.set_colour(colours % 32, background % 8 == 3 ? 4 : background);
+  const int foreground = colours % 32;
+  int background = colours / 32 % 16;
+  if (background % 8 == 3) background = 4;
+  console.set_colour(foreground, background);
+  const vx::Cell blank = blank_in(foreground, background);
   console.place_cursor(1 + row % vx::window_last_row, 1 + column % (vx::screen_columns + 1));
   console.print_here("> ");
 
   auto editor = std::make_unique<vx::LineEditor>(console);
-  auto model = std::make_unique<ScreenModel>(console, *editor);
+  auto model = std::make_unique<ScreenModel>(console, *editor, blank);
   while (!in.empty()) {
     const KeyEntry key = key_of(in);
     const auto [edit_row, edit_column] = model->cell_of(editor->position());
@@ -219,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         console.new_line();
         console.print_here("? ");
         editor = std::make_unique<vx::LineEditor>(console);
-        model = std::make_unique<ScreenModel>(console, *editor);
+        model = std::make_unique<ScreenModel>(console, *editor, blank);
       }
     } catch (const vx::ScriptUsedUp&) {
       // The break report waits for a key the script does not have.

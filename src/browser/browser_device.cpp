@@ -50,17 +50,11 @@ std::optional<KeyPress> BrowserDevice::next_queued() {
   for (;;) {
     const int modifiers = vx_host_take_key(key, sizeof key, code, sizeof code);
     if (modifiers < 0) return std::nullopt;
-    const BrowserKeyMeaning meaning =
-        browser_key_meaning({key, code, static_cast<unsigned>(modifiers)});
-    switch (meaning.kind) {
-      case BrowserKeyMeaning::Kind::none:
-        continue;
-      case BrowserKeyMeaning::Kind::refused:
-        bell();
-        return meaning.press;
-      case BrowserKeyMeaning::Kind::press:
-        return meaning.press;
-    }
+    const std::optional<Keystroke> keystroke =
+        browser_keystroke({key, code, static_cast<unsigned>(modifiers)});
+    if (!keystroke) continue;
+    if (keystroke->refused) bell();
+    return keystroke->press;
   }
 }
 

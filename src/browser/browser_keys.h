@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include "console/keys.h"
+#include "console/pc_keyboard.h"
 
 namespace vx {
 
@@ -24,21 +24,11 @@ struct BrowserKey {
   unsigned modifiers = 0;
 };
 
-// What a browser key event is to the PC keyboard.
-struct BrowserKeyMeaning {
-  enum class Kind : std::uint8_t {
-    none,     // not a key the PC has (Caps Lock, the system keys): nothing happens
-    press,    // a key press; `press` enters nothing for a modifier alone
-    refused,  // a character with no code page 437 code: it ends a wait, the bell rings
-  };
-  Kind kind = Kind::none;
-  KeyPress press{};
-};
-
-// The PC's key press for a browser key event: characters by what they type,
-// the cursor, editing and function keys by their names with the modifiers,
-// Ctrl and Alt combinations by the physical key, as the PC keyboard reports
-// them. Ctrl+Pause and Ctrl+Alt+C are Ctrl+Break.
-BrowserKeyMeaning browser_key_meaning(const BrowserKey& event);
+// The PC's key for a browser key event: characters by what they type, the
+// cursor, editing and function keys by their names, Ctrl and Alt
+// combinations and the keypad by the physical key. None for a key the PC
+// does not have (Caps Lock, the system keys): nothing happens. Ctrl+Pause and
+// Ctrl+Alt+C are Ctrl+Break.
+std::optional<Keystroke> browser_keystroke(const BrowserKey& event);
 
 }  // namespace vx

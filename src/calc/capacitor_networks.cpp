@@ -1,5 +1,10 @@
 #include "calc/capacitor_networks.h"
 
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "calc/network_sums.h"
 #include "calc/option_endings.h"
 #include "line_entry/line_entry.h"
 #include "numbers/arithmetic.h"
@@ -18,9 +23,7 @@ constexpr TextView unit_refusal = "Invalid entry! Type first letter: M(icro), N(
 // second try: false then, and the option has ended.
 bool ask_unit(Console& console, CapacitorValues& values) {
   console.print_text(unit_question, LineEnd::new_line);
-  char key = console.read_char()[0];
-  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
-  switch (key) {
+  switch (upper_cased(console.read_char()[0])) {
     case 'M':
       values.capacitor_unit = "micro Farad";
       return true;
@@ -48,26 +51,24 @@ double ask_capacitor(Console& console, const CapacitorValues& values, char numbe
 }
 
 // Asks for the capacitors and returns how many of them, from the first, make
-// up the total (2 to 5), or 0 when the option has already ended. C1 or C2 at
-// zero is refused; C3 or C4 at zero ends the list and is left out itself; C5
-// ends it whatever it is.
-int ask_capacitors(Console& console, CapacitorValues& values) {
-  if (!ask_unit(console, values)) return 0;
-  values.C1 = ask_capacitor(console, values, '1');
-  if (values.C1 == 0) {
-    reject_entry(console);
-    return 0;
+// up the total (2 to 5), or none when the option has already ended. C1 or C2
+// at zero is refused; C3 or C4 at zero ends the list and is left out itself;
+// C5 ends it whatever it is, and at zero it adds nothing to the series.
+std::optional<std::size_t> ask_capacitors(Console& console, CapacitorValues& values) {
+  if (!ask_unit(console, values)) return std::nullopt;
+  auto& C = values.C;
+  for (std::size_t k = 0; k < 2; ++k) {
+    C[k] = ask_capacitor(console, values, static_cast<char>('1' + k));
+    if (C[k] == 0) {
+      reject_entry(console);
+      return std::nullopt;
+    }
   }
-  values.C2 = ask_capacitor(console, values, '2');
-  if (values.C2 == 0) {
-    reject_entry(console);
-    return 0;
+  for (std::size_t k = 2; k < 4; ++k) {
+    C[k] = ask_capacitor(console, values, static_cast<char>('1' + k));
+    if (C[k] == 0) return k;
   }
-  values.C3 = ask_capacitor(console, values, '3');
-  if (values.C3 == 0) return 2;
-  values.C4 = ask_capacitor(console, values, '4');
-  if (values.C4 == 0) return 3;
-  values.C5 = ask_capacitor(console, values, '5');
+  C[4] = ask_capacitor(console, values, '5');
   return 5;
 }
 
@@ -82,26 +83,15 @@ void print_total(Console& console, const CapacitorValues& values, Wide total) {
 }  // namespace
 
 void parallel_capacitors_option(Console& console, CapacitorValues& values) {
-  const int count = ask_capacitors(console, values);
-  if (count == 0) return;
-  // The sum keeps the wide significand throughout and is rounded once, for
-  // printing.
-  Wide total = Wide(values.C1) + values.C2;
-  if (count > 2) total = total + values.C3;
-  if (count > 3) total = total + values.C4 + values.C5;
-  print_total(console, values, total);
+  const std::optional<std::size_t> asked = ask_capacitors(console, values);
+  if (!asked) return;
+  print_total(console, values, wide_sum(std::span(values.C).first(*asked)));
 }
 
 void series_capacitors_option(Console& console, CapacitorValues& values) {
-  const int count = ask_capacitors(console, values);
-  if (count == 0) return;
-  // The sum of reciprocals is stored as a double at every step, the new
-  // reciprocal coming first; a zero fifth capacitor adds nothing.
-  values.reciprocal_sum = to_double(Wide(1) / values.C1 + Wide(1) / values.C2);
-  const double later[] = {values.C3, values.C4, values.C5};
-  for (int k = 0; k + 2 < count; ++k)
-    if (later[k] != 0)
-      values.reciprocal_sum = to_double(Wide(1) / later[k] + values.reciprocal_sum);
+  const std::optional<std::size_t> asked = ask_capacitors(console, values);
+  if (!asked) return;
+  values.reciprocal_sum = stored_reciprocal_sum(std::span(values.C).first(*asked));
   print_total(console, values, Wide(1) / values.reciprocal_sum);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "console/console.h"
 #include "console/text.h"
 
@@ -11,11 +13,7 @@ struct CapacitorValues {
   // "micro Farad", "nano Farad" or "pico Farad": it names the unit in the
   // prompts and the result and scales nothing.
   Text capacitor_unit;
-  double C1 = 0;
-  double C2 = 0;
-  double C3 = 0;
-  double C4 = 0;
-  double C5 = 0;
+  std::array<double, 5> C{};  // C1 to C5
   double reciprocal_sum = 0;
 
   friend bool operator==(const CapacitorValues&, const CapacitorValues&) = default;

@@ -89,7 +89,7 @@ void turns_for_an_inductance(Console& console, CoilValues& v) {
 
 }  // namespace
 
-void coil_calculator(Console& console, CoilValues& values, Text& choice_key) {
+void coil_calculator_option(Console& console, CoilValues& values, Text& choice_key) {
   console.print_text("", LineEnd::new_line);
   console.print_text("[ 1 ] Calculate uH inductance of a existing coil", LineEnd::new_line);
   console.print_text("[ 2 ] Calculate coil out of the inductance value in uH", LineEnd::new_line);

@@ -23,6 +23,6 @@ struct CoilValues {
 // the turns for a wanted inductance. The keys read here land in `choice_key`,
 // as the menu's own answers do. Every way out is a return, after which the
 // program starts anew.
-void coil_calculator(Console& console, CoilValues& values, Text& choice_key);
+void coil_calculator_option(Console& console, CoilValues& values, Text& choice_key);
 
 }  // namespace vx

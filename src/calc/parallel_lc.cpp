@@ -15,7 +15,7 @@ static_assert(static_cast<double>(impedance_factor) == 1592.356689453125);
 
 }  // namespace
 
-void lc_impedance(Console& console, ParallelLcValues& v) {
+void lc_impedance_option(Console& console, ParallelLcValues& v) {
   v.C = prompt_number<std::int16_t>(console, "Type the value of the capacitor in pico Farad:");
   if (v.C <= 0) return;
   v.F = prompt_number<std::int16_t>(console, "Type the frequency in Hertz:");
@@ -31,7 +31,7 @@ void lc_impedance(Console& console, ParallelLcValues& v) {
   console.wait_for_key();
 }
 
-void lc_resonance(Console& console, ParallelLcValues& v) {
+void lc_resonance_option(Console& console, ParallelLcValues& v) {
   v.C = prompt_number<std::int16_t>(console, "Type the value of the capacitor in pico Farad:");
   if (v.C <= 0) return;
   v.L = prompt_number<std::int16_t>(console, "Type the value of the coil in milli Henry (mH):");

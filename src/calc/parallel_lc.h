@@ -19,9 +19,9 @@ struct ParallelLcValues {
 
 // Option O: the impedance, in whole ohms, from a capacitance and a frequency.
 // Ends the program with "Overflow" for every product C x F up to 4859.
-void lc_impedance(Console& console, ParallelLcValues& values);
+void lc_impedance_option(Console& console, ParallelLcValues& values);
 
 // Option P: the resonance frequency of a coil and a capacitor.
-void lc_resonance(Console& console, ParallelLcValues& values);
+void lc_resonance_option(Console& console, ParallelLcValues& values);
 
 }  // namespace vx

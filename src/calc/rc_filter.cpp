@@ -53,11 +53,11 @@ void corner_frequency(Console& console, RcFilterValues& v, const char* const (&d
 
 }  // namespace
 
-void high_pass_filter(Console& console, RcFilterValues& values) {
+void high_pass_filter_option(Console& console, RcFilterValues& values) {
   corner_frequency(console, values, high_pass_diagram, "All frequencies above ");
 }
 
-void low_pass_filter(Console& console, RcFilterValues& values) {
+void low_pass_filter_option(Console& console, RcFilterValues& values) {
   corner_frequency(console, values, low_pass_diagram, "All frequencies below ");
 }
 

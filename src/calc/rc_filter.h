@@ -16,9 +16,9 @@ struct RcFilterValues {
 };
 
 // Option M: the diagram of an RC high-pass filter and its corner frequency.
-void high_pass_filter(Console& console, RcFilterValues& values);
+void high_pass_filter_option(Console& console, RcFilterValues& values);
 
 // Option N: the diagram of an RC low-pass filter and its corner frequency.
-void low_pass_filter(Console& console, RcFilterValues& values);
+void low_pass_filter_option(Console& console, RcFilterValues& values);
 
 }  // namespace vx

@@ -19,7 +19,7 @@ void print_reactance(Console& console, TextView text, double reactance) {
 
 }  // namespace
 
-void capacitor_reactance(Console& console, ReactanceValues& v) {
+void capacitor_reactance_option(Console& console, ReactanceValues& v) {
   v.C = prompt_number<double>(console, "Type the value of the capacitor in pico Farad:");
   if (v.C <= 0) return;
   v.F = prompt_number<double>(console, "Type the frequency in Hertz:");
@@ -32,7 +32,7 @@ void capacitor_reactance(Console& console, ReactanceValues& v) {
   console.wait_for_key();
 }
 
-void coil_reactance(Console& console, ReactanceValues& v) {
+void coil_reactance_option(Console& console, ReactanceValues& v) {
   v.L = prompt_number<double>(console, "Type the value of the coil in milli Henry (mH):");
   if (v.L <= 0) return;
   v.F = prompt_number<double>(console, "Type the frequency in Hertz:");

@@ -16,9 +16,9 @@ struct ReactanceValues {
 };
 
 // Option K: the reactance of a capacitor, in whole ohms rounded down.
-void capacitor_reactance(Console& console, ReactanceValues& values);
+void capacitor_reactance_option(Console& console, ReactanceValues& values);
 
 // Option L: the reactance of a coil, in whole ohms rounded down.
-void coil_reactance(Console& console, ReactanceValues& values);
+void coil_reactance_option(Console& console, ReactanceValues& values);
 
 }  // namespace vx

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
+#include "calc/network_sums.h"
 #include "calc/option_endings.h"
 #include "line_entry/line_entry.h"
 #include "numbers/arithmetic.h"
@@ -55,22 +57,14 @@ void print_total(Console& console, Wide total) {
 void parallel_resistors_option(Console& console, ResistorValues& values) {
   const std::optional<std::size_t> asked = ask_resistors(console, values);
   if (!asked) return;
-  const auto& R = values.R;
-  // The running sum is stored as a double after every step, which can decide
-  // the last digit of the total.
-  values.parallel_sum = to_double(Wide(1) / R[0] + Wide(1) / R[1]);
-  for (std::size_t k = 2; k < *asked; ++k)
-    if (R[k] != 0) values.parallel_sum = to_double(Wide(1) / R[k] + values.parallel_sum);
+  values.parallel_sum = stored_reciprocal_sum(std::span(values.R).first(*asked));
   print_total(console, Wide(1) / values.parallel_sum);
 }
 
 void series_resistors_option(Console& console, ResistorValues& values) {
   const std::optional<std::size_t> asked = ask_resistors(console, values);
   if (!asked) return;
-  // The whole sum keeps the wide significand and is rounded once, for printing.
-  Wide total = values.R[0];
-  for (std::size_t k = 1; k < *asked; ++k) total = total + values.R[k];
-  print_total(console, total);
+  print_total(console, wide_sum(std::span(values.R).first(*asked)));
 }
 
 }  // namespace vx

@@ -17,7 +17,7 @@ enum class LineEnd : std::uint8_t { new_line, stay };
 
 // The text screen and the keyboard: 25 by 80 cells, the cursor with its
 // deferred wrap, the text window of rows 1 to 24, the current colours, the
-// function-key legend and the key queue. Every screen of the system is built
+// function-key legend and the key queue. Every screen of the program is built
 // from these operations.
 class Console {
  public:
@@ -26,7 +26,7 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // --- The system's operations -------------------------------------------
+  // --- The program's operations ------------------------------------------
 
   void set_text_mode();
   void clear_screen();
@@ -69,8 +69,6 @@ class Console {
   const ScreenCells& cells() const { return cells_; }
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }  // 1 to 81
-  int foreground() const { return foreground_; }
-  int background() const { return background_; }
   bool function_key_legend() const { return legend_; }
   void switch_function_key_legend() { legend_ = !legend_; }
   void set_cursor_shape(CursorShape shape) { cursor_shape_ = shape; }

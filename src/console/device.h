@@ -12,8 +12,9 @@ namespace vx {
 using Ticks = std::int64_t;
 
 // The machine behind the Console: display, keyboard, bell and timer. The
-// Console reaches them only through this interface; a terminal and the
-// headless test device implement it.
+// Console reaches them only through this interface. Five devices implement
+// it: the terminal, the Windows console, the browser page, the headless
+// device of the tests and tools, and the soak's own device of random keys.
 class Device {
  public:
   virtual ~Device() = default;

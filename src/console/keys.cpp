@@ -18,7 +18,7 @@ std::optional<std::uint8_t> alt_letter(char letter) {
 
 std::optional<std::uint8_t> alt_digit(char digit) {
   if (digit < '0' || digit > '9') return std::nullopt;
-  return static_cast<std::uint8_t>(digit == '0' ? 129 : alt_1 + (digit - '1'));
+  return static_cast<std::uint8_t>(digit == '0' ? alt_1 + 9 : alt_1 + (digit - '1'));
 }
 
 std::uint8_t function_key(int n, bool shift, bool ctrl, bool alt) {

@@ -68,16 +68,34 @@ inline constexpr std::uint8_t ctrl_f11 = 137;
 inline constexpr std::uint8_t ctrl_f12 = 138;
 inline constexpr std::uint8_t alt_f11 = 139;
 inline constexpr std::uint8_t alt_f12 = 140;
-// Sent only by enhanced keyboards and missing from the system's key table, so
+// Sent only by enhanced keyboards and missing from the program's key table, so
 // the Console skips them (see `is_listed_extended`).
 inline constexpr std::uint8_t alt_escape = 1;
 inline constexpr std::uint8_t alt_backspace = 14;
 inline constexpr std::uint8_t alt_enter = 28;
+// Alt with a punctuation key reports the key's own scan code.
+inline constexpr std::uint8_t alt_left_bracket = 26;
+inline constexpr std::uint8_t alt_right_bracket = 27;
+inline constexpr std::uint8_t alt_semicolon = 39;
+inline constexpr std::uint8_t alt_quote = 40;
+inline constexpr std::uint8_t alt_backquote = 41;
+inline constexpr std::uint8_t alt_backslash = 43;
+inline constexpr std::uint8_t alt_comma = 51;
+inline constexpr std::uint8_t alt_period = 52;
+inline constexpr std::uint8_t alt_slash = 53;
+// Alt with the keypad's operators: its *, - and + report their own scan codes.
+inline constexpr std::uint8_t alt_keypad_multiply = 55;
+inline constexpr std::uint8_t alt_keypad_subtract = 74;
+inline constexpr std::uint8_t alt_keypad_add = 78;
 inline constexpr std::uint8_t ctrl_up = 141;
+inline constexpr std::uint8_t ctrl_keypad_subtract = 142;
+inline constexpr std::uint8_t ctrl_keypad_add = 144;
 inline constexpr std::uint8_t ctrl_down = 145;
 inline constexpr std::uint8_t ctrl_ins = 146;
 inline constexpr std::uint8_t ctrl_del = 147;
 inline constexpr std::uint8_t ctrl_tab = 148;
+inline constexpr std::uint8_t ctrl_keypad_divide = 149;
+inline constexpr std::uint8_t ctrl_keypad_multiply = 150;
 inline constexpr std::uint8_t alt_home = 151;
 inline constexpr std::uint8_t alt_up = 152;
 inline constexpr std::uint8_t alt_page_up = 153;
@@ -88,6 +106,9 @@ inline constexpr std::uint8_t alt_down = 160;
 inline constexpr std::uint8_t alt_page_down = 161;
 inline constexpr std::uint8_t alt_ins = 162;
 inline constexpr std::uint8_t alt_del = 163;
+inline constexpr std::uint8_t alt_keypad_divide = 164;
+inline constexpr std::uint8_t alt_tab = 165;
+inline constexpr std::uint8_t alt_keypad_enter = 166;
 
 // The scan code of Alt with a letter (either case), if it has one.
 std::optional<std::uint8_t> alt_letter(char letter);
@@ -98,7 +119,7 @@ std::optional<std::uint8_t> alt_digit(char digit);
 std::uint8_t function_key(int n, bool shift, bool ctrl, bool alt);
 }  // namespace scan
 
-// Whether the system's keyboard table lists the extended key: unlisted keys
+// Whether the program's keyboard table lists the extended key: unlisted keys
 // (Alt with Esc, Backspace, Enter or punctuation other than - and =, Alt with
 // the keypad's operator keys, and the enhanced-only combinations such as
 // Ctrl+Up or Alt with an arrow) are skipped by every key read.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/pc_keyboard.h"
 
 namespace vx {
 
@@ -20,58 +21,35 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-struct Modifiers {
-  bool ctrl = false;
-  bool alt = false;
-  bool shift = false;
-};
-
-// The editing and cursor keys with their scan codes: plain, with Ctrl, with Alt.
-struct CursorKey {
+// The keys a script names, with the PC keys they stand for.
+struct NamedKey {
   std::string_view name;
-  std::uint8_t plain, ctrl, alt;
+  PcKey key;
 };
-constexpr std::array<CursorKey, 10> cursor_keys = {{
-    {"up", scan::up, scan::ctrl_up, scan::alt_up},
-    {"down", scan::down, scan::ctrl_down, scan::alt_down},
-    {"left", scan::left, scan::ctrl_left, scan::alt_left},
-    {"right", scan::right, scan::ctrl_right, scan::alt_right},
-    {"home", scan::home, scan::ctrl_home, scan::alt_home},
-    {"end", scan::end, scan::ctrl_end, scan::alt_end},
-    {"pgup", scan::page_up, scan::ctrl_page_up, scan::alt_page_up},
-    {"pgdn", scan::page_down, scan::ctrl_page_down, scan::alt_page_down},
-    {"ins", scan::ins, scan::ctrl_ins, scan::alt_ins},
-    {"del", scan::del, scan::ctrl_del, scan::alt_del},
+constexpr std::array<NamedKey, 22> named_keys = {{
+    {"up", PcKey::up},
+    {"down", PcKey::down},
+    {"left", PcKey::left},
+    {"right", PcKey::right},
+    {"home", PcKey::home},
+    {"end", PcKey::end},
+    {"pgup", PcKey::page_up},
+    {"pgdn", PcKey::page_down},
+    {"ins", PcKey::ins},
+    {"del", PcKey::del},
+    {"enter", PcKey::enter},
+    {"esc", PcKey::escape},
+    {"tab", PcKey::tab},
+    {"bs", PcKey::backspace},
+    {"backspace", PcKey::backspace},
+    {"space", PcKey::space},
+    {"kp/", PcKey::keypad_divide},
+    {"kp*", PcKey::keypad_multiply},
+    {"kp-", PcKey::keypad_subtract},
+    {"kp+", PcKey::keypad_add},
+    {"kpenter", PcKey::keypad_enter},
+    {"pause", PcKey::pause},
 }};
-
-// Alt with a punctuation key: the scan code of the key itself.
-std::optional<std::uint8_t> alt_punctuation(char c) {
-  switch (c) {
-    case '-':
-      return scan::alt_minus;
-    case '=':
-      return scan::alt_equals;
-    case '[':
-      return 26;
-    case ']':
-      return 27;
-    case ';':
-      return 39;
-    case '\'':
-      return 40;
-    case '`':
-      return 41;
-    case '\\':
-      return 43;
-    case ',':
-      return 51;
-    case '.':
-      return 52;
-    case '/':
-      return 53;
-  }
-  return std::nullopt;
-}
 
 std::optional<int> number_after(std::string_view name, std::string_view prefix) {
   if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
@@ -82,66 +60,29 @@ std::optional<int> number_after(std::string_view name, std::string_view prefix) 
   return value;
 }
 
-std::optional<KeyEntry> function_key(std::string_view name, Modifiers m) {
-  auto n = number_after(name, "f");
-  if (!n || *n < 1 || *n > 12) return std::nullopt;
-  return KeyEntry::extended(scan::function_key(*n, m.shift, m.ctrl, m.alt));
-}
-
-std::optional<KeyEntry> named_key(std::string_view raw, Modifiers m) {
+// The key a token names with its modifiers: a named key, a function key or
+// the key of one character. None for what names no key, or a key that would
+// enter nothing.
+std::optional<KeyEntry> key_entry(std::string_view raw, Modifiers m) {
   const std::string name = lower(raw);
-  if (auto f = function_key(name, m)) return f;
-  for (const CursorKey& k : cursor_keys)
-    if (name == k.name) return KeyEntry::extended(m.alt ? k.alt : m.ctrl ? k.ctrl : k.plain);
-  if (name == "enter")
-    return m.alt ? KeyEntry::extended(scan::alt_enter) : KeyEntry::ordinary(m.ctrl ? 10 : 13);
-  if (name == "esc") return m.alt ? KeyEntry::extended(scan::alt_escape) : KeyEntry::ordinary(27);
-  if (name == "tab") {
-    if (m.alt) return KeyEntry::extended(165);
-    if (m.ctrl) return KeyEntry::extended(scan::ctrl_tab);
-    if (m.shift) return KeyEntry::extended(scan::shift_tab);
-    return KeyEntry::ordinary(9);
-  }
-  if (name == "bs" || name == "backspace") {
-    if (m.alt) return KeyEntry::extended(scan::alt_backspace);
-    return KeyEntry::ordinary(m.ctrl ? 127 : 8);
-  }
-  if (name == "space") return KeyEntry::ordinary(32);
-  return std::nullopt;
-}
-
-std::optional<KeyEntry> character_key(std::uint8_t code, Modifiers m) {
-  const char c = static_cast<char>(code);
-  if (m.alt) {
-    if (auto s = scan::alt_letter(c)) return KeyEntry::extended(*s);
-    if (auto s = scan::alt_digit(c)) return KeyEntry::extended(*s);
-    if (auto s = alt_punctuation(c)) return KeyEntry::extended(*s);
-    return std::nullopt;
-  }
-  if (m.ctrl) {
-    if (c >= 'a' && c <= 'z') return KeyEntry::ordinary(static_cast<std::uint8_t>(c - 'a' + 1));
-    if (c >= 'A' && c <= 'Z') return KeyEntry::ordinary(static_cast<std::uint8_t>(c - 'A' + 1));
-    switch (c) {
-      case '[':
-        return KeyEntry::ordinary(27);
-      case '\\':
-        return KeyEntry::ordinary(28);
-      case ']':
-        return KeyEntry::ordinary(29);
-      case '^':
-      case '6':
-        return KeyEntry::ordinary(30);
-      case '_':
-      case '-':
-        return KeyEntry::ordinary(31);
-      case '@':
-      case '2':
-        return KeyEntry::extended(scan::ctrl_2);
+  std::optional<Keystroke> key;
+  if (auto n = number_after(name, "f"); n && *n >= 1 && *n <= 12) key = pc_function_key(*n, m);
+  for (const NamedKey& k : named_keys)
+    if (name == k.name) key = pc_key(k.key, m);
+  if (!key) {
+    const auto text = try_cp437(raw);
+    if (!text || text->size() != 1) return std::nullopt;
+    const auto code = static_cast<unsigned char>((*text)[0]);
+    if (code >= 0x20 && code < 0x7F) {
+      key = pc_character(code, m);
+    } else {
+      // A glyph outside ASCII has no key on the US layout to hold Ctrl or
+      // Alt with.
+      if (m.ctrl || m.alt) return std::nullopt;
+      key = Keystroke::of(KeyEntry::ordinary(code));
     }
-    return std::nullopt;
   }
-  if (m.shift && c >= 'a' && c <= 'z') return KeyEntry::ordinary(static_cast<std::uint8_t>(c - 32));
-  return KeyEntry::ordinary(code);
+  return key->press.entry;
 }
 
 // Key names are short: a '<' that finds no '>' within this many bytes has
@@ -324,12 +265,7 @@ void KeyScriptReader::add_name(std::string_view token) {
         break;
       rest.remove_prefix(2);
     }
-    std::optional<KeyEntry> entry = named_key(rest, m);
-    if (!entry) {
-      const auto text = try_cp437(rest);
-      if (text && text->size() == 1)
-        entry = character_key(static_cast<std::uint8_t>((*text)[0]), m);
-    }
+    const std::optional<KeyEntry> entry = key_entry(rest, m);
     if (!entry) fail("unknown key <" + escaped(token) + ">");
     add_press(KeyPress::of(*entry));
   }

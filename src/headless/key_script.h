@@ -32,8 +32,10 @@ struct ScriptError : std::runtime_error {
 // have a code page 437 code); line breaks are ignored; keys without a
 // character are named in angle brackets: <Enter> <Esc> <Tab> <BS> <Space>
 // <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del> <F1>..<F12>,
-// with the prefixes C- (Ctrl), A- (Alt) and S- (Shift): <C-a> <C-Left> <A-x>
-// <A-1> <S-Tab> <S-F3>; <Shift> <Ctrl> <Alt> pressed alone; <Break>
+// the keypad's <KP/> <KP*> <KP-> <KP+> <KPEnter>, and <Pause>, with the
+// prefixes C- (Ctrl), A- (Alt) and S- (Shift): <C-a> <C-Left> <A-x> <A-1>
+// <S-Tab> <S-F3> <C-KP/> <C-Pause>; a key that enters nothing so held (<C-1>,
+// <Pause> alone) is refused; <Shift> <Ctrl> <Alt> pressed alone; <Break>
 // (Ctrl+Break); <code:N> an ordinary key of code N; <scan:N> an extended key
 // of scan code N; <tick> and <tick:N> timer ticks passing; <lt> the
 // character "<"; and <ahead> ... </ahead> around keys typed ahead.

@@ -12,7 +12,7 @@ namespace {
 constexpr int cell_width = 10;
 constexpr int cell_height = 19;
 
-std::string colour(int number) {
+std::string hex_colour(int number) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(pc_palette[number & 15]));
   return text;
@@ -53,7 +53,7 @@ std::string screen_svg(const ScreenCells& cells, const CursorView& cursor) {
       while (end <= screen_columns && cells.at(r, end).bg == cells.at(r, c).bg) ++end;
       out += "<rect x=\"" + number((c - 1) * cell_width) + "\" y=\"" + number(y) + "\" width=\"" +
              number((end - c) * cell_width) + "\" height=\"" + number(cell_height) + "\" fill=\"" +
-             colour(cells.at(r, c).bg) + "\"/>\n";
+             hex_colour(cells.at(r, c).bg) + "\"/>\n";
       c = end;
     }
     // Glyphs in runs of one foreground, each stretched to its cells.
@@ -75,8 +75,8 @@ std::string screen_svg(const ScreenCells& cells, const CursorView& cursor) {
           glyphs += escaped(cp437_glyphs[cells.at(r, i).code]);
         }
         out += "<text x=\"" + xs + "\" y=\"" + number(y + cell_height - 5) + "\" fill=\"" +
-               colour(first.fg) + "\"" + (first.blink ? " class=\"blink\"" : "") + ">" + glyphs +
-               "</text>\n";
+               hex_colour(first.fg) + "\"" + (first.blink ? " class=\"blink\"" : "") + ">" +
+               glyphs + "</text>\n";
       }
       c = end;
     }
@@ -86,7 +86,7 @@ std::string screen_svg(const ScreenCells& cells, const CursorView& cursor) {
     out += "<rect x=\"" + number((cursor.column - 1) * cell_width) + "\" y=\"" +
            number(cursor.row * cell_height - h) + "\" width=\"" + number(cell_width) +
            "\" height=\"" + number(h) + "\" fill=\"" +
-           colour(cells.at(cursor.row, cursor.column).fg) + "\" class=\"blink\"/>\n";
+           hex_colour(cells.at(cursor.row, cursor.column).fg) + "\" class=\"blink\"/>\n";
   }
   out += "</svg>\n";
   return out;

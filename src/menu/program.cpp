@@ -1,19 +1,13 @@
 #include "menu/program.h"
 
-#include <array>
 
 #include "console/fatal_error.h"
+#include "console/palette.h"
 #include "menu/option_chain.h"
 
 namespace vx {
 
 namespace {
-
-constexpr int colour_black = 0;
-constexpr int colour_blue = 1;
-constexpr int colour_light_grey = 7;
-constexpr int colour_yellow = 14;
-constexpr int colour_bright_white = 15;
 
 constexpr TextView title_lines[] = {
     "                         VOLTAMPERIX 1.1", "                        -----------------",
@@ -23,56 +17,9 @@ constexpr TextView title_lines[] = {
 
 constexpr TextView hint_line = "   Press a letter from A to R to select the option...";
 
-constexpr char pilcrow = 20;                   // the glyph ¶, standing for pi in the formulas
-constexpr char root = static_cast<char>(251);  // √
-
-struct MenuLine {
-  char letter;
-  std::array<TextView, 5> pieces;  // printed one after the other; unused ones are empty
-
-  std::size_t piece_count() const {
-    std::size_t n = 0;
-    while (n < pieces.size() && !pieces[n].empty()) ++n;
-    return n;
-  }
-};
-
-// Printed from column 4 of row (letter - 60): the A line on row 5, over the
-// empty line above the hint, and the B line over the hint itself.
-const MenuLine menu_lines[] = {
-    {'A', {"  [ A ] resistant in Ohm          > R=U/I"}},
-    {'B', {"  [ B ] current in Ampere         > I=U/R"}},
-    {'C', {"  [ C ] voltage in Volts          > U=R*I"}},
-    {'D', {"  [ D ] power in Watts            > P=U*I"}},
-    {'E', {"  [ E ] current from Watt         > I=P/U"}},
-    {'F', {"  [ F ] voltage from Watt         > U=P/I"}},
-    {'G', {"  [ G ] parallel resistants       > R=1/((1/R1)+(1/R2)+(1/R3)...)"}},
-    {'H', {"  [ H ] serie resistants          > R=R1+R2+R3+..."}},
-    {'I', {"  [ I ] parallel capacitors       > C=C1+C2+C3+..."}},
-    {'J', {"  [ J ] serie capacitors          > C=1/((1/C1)+(1/C2)+(1/C3)...)"}},
-    {'K', {"  [ K ] resistance of a capacitor > Xc=1/(2", TextView(&pilcrow, 1), " F C)"}},
-    {'L', {"  [ L ] resistance of a coil      > XL=2", TextView(&pilcrow, 1), " F L"}},
-    {'M', {"  [ M ] High Pass filter freq.    > Fg=1/(2", TextView(&pilcrow, 1), " R C)"}},
-    {'N', {"  [ N ] Low Pass filter freq.     > Fg=1/(2", TextView(&pilcrow, 1), " R C)"}},
-    {'O', {"  [ O ] Impedance of parallel LC  > Z=1/(2", TextView(&pilcrow, 1), " F C)"}},
-    {'P',
-     {"  [ P ] Frequency of parallel LC  > F=1/(2", TextView(&pilcrow, 1), " ", TextView(&root, 1),
-      "LC)"}},
-    {'Q', {"  [ Q ] dB calculations"}},
-    {'R', {"  [ R ] Coils"}},
-};
-
 constexpr int menu_column = 4;
 constexpr int title_first_column = 11;  // the description: the blank after "]"
 constexpr int title_width = 27;         // up to the column before ">"
-
-// Only the letters a to z change; every other code stays as it is.
-Text upper_cased(TextView text) {
-  Text out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 // Texts sort character by character by code; a prefix sorts first.
 bool sorts_before(TextView a, TextView b) {
@@ -88,9 +35,9 @@ bool sorts_before(TextView a, TextView b) {
 void start(Console& console, ProgramValues& values) {
   fill_db_ratio_table(values.db_ratio_table);
   console.set_text_mode();
-  values.menu.normal_fg = colour_bright_white;
-  values.menu.normal_bg = colour_blue;
-  console.set_colour(colour_bright_white, colour_blue);
+  values.menu.normal_fg = colour::bright_white;
+  values.menu.normal_bg = colour::blue;
+  console.set_colour(colour::bright_white, colour::blue);
   console.clear_screen();
 }
 
@@ -100,24 +47,27 @@ void draw_menu(Console& console, MenuValues& menu) {
   // ended its last wait.
   console.poll_key();
   menu.choice_key.clear();
-  console.set_colour(colour_yellow, menu.normal_bg);
+  console.set_colour(colour::yellow, menu.normal_bg);
   for (TextView line : title_lines) console.print_text(line, LineEnd::new_line);
-  console.set_colour(colour_bright_white);
+  console.set_colour(colour::bright_white);
   console.print_text("", LineEnd::new_line);
   console.print_text(hint_line, LineEnd::new_line);
   console.print_text("", LineEnd::new_line);
-  for (const MenuLine& line : menu_lines) {
-    console.set_cursor(line.letter - 60, menu_column);
-    const std::size_t count = line.piece_count();
+  // Each option's line from column 4 of row (letter - 60): the A line on
+  // row 5, over the empty line above the hint, and the B line over the hint
+  // itself.
+  for (const MenuOption& option : menu_options) {
+    console.set_cursor(option.letter - 60, menu_column);
+    const std::size_t count = option.piece_count();
     for (std::size_t i = 0; i < count; ++i)
-      console.print_text(line.pieces[i], i + 1 == count ? LineEnd::new_line : LineEnd::stay);
+      console.print_text(option.pieces[i], i + 1 == count ? LineEnd::new_line : LineEnd::stay);
   }
   console.set_cursor(24, 6);
   console.print_text("[ESC] Exit", LineEnd::stay);
 }
 
 [[noreturn]] void farewell(Console& console) {
-  console.set_colour(colour_light_grey, colour_black);
+  console.set_colour(colour::light_grey, colour::black);
   console.clear_screen();
   console.print_text("Thanks for using VoltAmperix 1.1...", LineEnd::new_line);
   console.end_program();
@@ -132,7 +82,7 @@ bool menu_round(Console& console, ProgramValues& values) {
   menu.choice_key = upper_cased(menu.choice_key);
   if (menu.choice_key == "X" || menu.choice_key == "\x1b") farewell(console);
   if (sorts_before(menu.choice_key, "A") || sorts_before("R", menu.choice_key)) return false;
-  console.set_colour(colour_yellow);
+  console.set_colour(colour::yellow);
   const int row = static_cast<unsigned char>(menu.choice_key[0]) - 60;
   menu.option_title.clear();
   for (int column = title_first_column; column < title_first_column + title_width; ++column)

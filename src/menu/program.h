@@ -9,7 +9,7 @@ namespace vx {
 // runs: "You selected option: ", the key, "= Calculate", the title upper-cased.
 void print_selection_header(Console& console, const MenuValues& menu);
 
-// Runs the system on this Console from its start until it ends, and returns
+// Runs the program on this Console from its start until it ends, and returns
 // the exit status.
 int run_program(Console& console);
 

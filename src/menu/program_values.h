@@ -4,14 +4,14 @@
 
 #include "calc/capacitor_networks.h"
 #include "calc/coil_calculator.h"
+#include "calc/db_conversion.h"
+#include "calc/db_ratio_table.h"
 #include "calc/ohms_law.h"
 #include "calc/parallel_lc.h"
 #include "calc/rc_filter.h"
 #include "calc/reactance.h"
 #include "calc/resistor_networks.h"
 #include "console/text.h"
-#include "decibel/db_conversion.h"
-#include "decibel/db_ratio_table.h"
 
 namespace vx {
 
@@ -28,7 +28,7 @@ struct MenuValues {
   friend bool operator==(const MenuValues&, const MenuValues&) = default;
 };
 
-// Every program-wide value of the system in one place: the restart after the
+// Every program-wide value in one place: the restart after the
 // coil calculator resets them all with one assignment.
 struct ProgramValues {
   MenuValues menu;

@@ -8,7 +8,7 @@ namespace {
 
 // An infinite or undefined result of finite operands can only come from an
 // exponent beyond even the extended range, or an invalid operation: both are
-// overflows to the system.
+// overflows to the program.
 Wide checked(Extended result) {
   if (!result.is_finite()) return Wide::faulted(ErrorKind::overflow);
   return Wide(result);

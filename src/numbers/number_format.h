@@ -7,7 +7,7 @@
 
 namespace vx {
 
-// The text of a number as the system prints it: a sign position (a blank or
+// The text of a number as the program prints it: a sign position (a blank or
 // "-"), then the digits in fixed or exponent form. The kind decides the text:
 // a double shows up to 16 significant digits with the exponent mark D, a
 // single up to 7 with E, an integer all of its digits. The digits come from

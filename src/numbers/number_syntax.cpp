@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numbers/decimal_digits.h"
+#include "numbers/extended.h"
 
 namespace vx {
 
@@ -179,17 +180,18 @@ std::optional<double> convert(double v, double*) {
   return v;
 }
 
+// Both round by the own arithmetic, halfway values to the even neighbour,
+// whatever rounding mode the host has been left in.
 std::optional<float> convert(double v, float*) {
-  // The default rounding mode rounds halfway values to the even neighbour.
-  const float single = static_cast<float>(v);
+  const float single = Extended::from_double(v).to_single();
   if (std::isinf(single)) return std::nullopt;
   return single;
 }
 
 std::optional<std::int16_t> convert(double v, std::int16_t*) {
-  const double rounded = std::nearbyint(v);
-  if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
-  return static_cast<std::int16_t>(rounded);
+  const std::optional<std::int64_t> rounded = Extended::from_double(v).nearest_integer();
+  if (!rounded || *rounded < -32768 || *rounded > 32767) return std::nullopt;
+  return static_cast<std::int16_t>(*rounded);
 }
 
 }  // namespace

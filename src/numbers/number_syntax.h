@@ -25,7 +25,7 @@ struct NumberScan {
   std::size_t rest = 0;       // behind the blanks after `end`: an entry must end here
 };
 
-// Reads the number at the start of `text` by the system's number syntax:
+// Reads the number at the start of `text` by the program's number syntax:
 // leading blanks, &H/&O/& integers, or a decimal number whose inner blanks
 // are ignored; the first 18 significant digits make up the value.
 NumberScan scan_number(TextView text);

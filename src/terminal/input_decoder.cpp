@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/pc_keyboard.h"
 
 namespace vx {
 
@@ -23,159 +24,50 @@ int modifiers_of(int parameter) {
   return (bits & 7) | ((bits & (8 | 32)) ? alt : 0);
 }
 
-DecodedKey ordinary(int code) {
-  return {KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)))};
-}
-DecodedKey extended(int scan_code) {
-  return {KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(scan_code)))};
-}
-DecodedKey nothing_typed() {
-  return {KeyPress::modifier_alone()};
-}
-DecodedKey refused() {
-  return {KeyPress::modifier_alone(), true};
+Modifiers held(int mods) {
+  return {(mods & shift) != 0, (mods & ctrl) != 0, (mods & alt) != 0};
 }
 
-// The cursor and editing keys: their scan codes alone (and with Shift, which
-// the PC reports the same way), with Ctrl and with Alt.
-enum class Named { up, down, left, right, home, end, page_up, page_down, ins, del, begin };
-
-DecodedKey named_key(Named key, int mods) {
-  struct Codes {
-    int plain, with_ctrl, with_alt;
-  };
-  static constexpr Codes codes[] = {
-      {scan::up, scan::ctrl_up, scan::alt_up},
-      {scan::down, scan::ctrl_down, scan::alt_down},
-      {scan::left, scan::ctrl_left, scan::alt_left},
-      {scan::right, scan::ctrl_right, scan::alt_right},
-      {scan::home, scan::ctrl_home, scan::alt_home},
-      {scan::end, scan::ctrl_end, scan::alt_end},
-      {scan::page_up, scan::ctrl_page_up, scan::alt_page_up},
-      {scan::page_down, scan::ctrl_page_down, scan::alt_page_down},
-      {scan::ins, scan::ctrl_ins, scan::alt_ins},
-      {scan::del, scan::ctrl_del, scan::alt_del},
-  };
-  // The keypad's centre key types nothing on the PC.
-  if (key == Named::begin) return nothing_typed();
-  const Codes& c = codes[static_cast<int>(key)];
-  if (mods & alt) return extended(c.with_alt);
-  if (mods & ctrl) return extended(c.with_ctrl);
-  return extended(c.plain);
+Keystroke ordinary(int code) {
+  return Keystroke::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)));
+}
+Keystroke nothing_typed() {
+  return Keystroke::nothing_typed();
+}
+Keystroke refused() {
+  return Keystroke::refused_character();
 }
 
-DecodedKey function_key(int n, int mods) {
-  return extended(
-      scan::function_key(n, (mods & shift) != 0, (mods & ctrl) != 0, (mods & alt) != 0));
+Keystroke named_key(PcKey key, int mods) {
+  return pc_key(key, held(mods));
 }
 
-// The PC scan codes of Alt with the punctuation keys it reports but the
-// system's key table does not list (they are skipped, yet they are presses).
-std::optional<int> alt_punctuation(char32_t c) {
-  switch (c) {
-    case '[':
-    case '{':
-      return 26;
-    case ']':
-    case '}':
-      return 27;
-    case ';':
-    case ':':
-      return 39;
-    case '\'':
-    case '"':
-      return 40;
-    case '`':
-    case '~':
-      return 41;
-    case '\\':
-    case '|':
-      return 43;
-    case ',':
-    case '<':
-      return 51;
-    case '.':
-    case '>':
-      return 52;
-    case '/':
-    case '?':
-      return 53;
-    default:
-      return std::nullopt;
-  }
+Keystroke function_key(int n, int mods) {
+  return pc_function_key(n, held(mods));
 }
 
 constexpr char32_t backspace_key = 0x7F;
 
-// A character key with modifiers, as the PC keyboard reports it.
-DecodedKey character_key(char32_t c, int mods) {
-  const bool a = mods & alt;
-  const bool k = mods & ctrl;
-  const bool s = mods & shift;
+// A character key with modifiers; the control codes stand for the keys that
+// type them.
+Keystroke character_key(char32_t c, int mods) {
   switch (c) {
     case 27:
-      return a ? extended(scan::alt_escape) : ordinary(27);
+      return named_key(PcKey::escape, mods);
     case 13:
-      return a ? extended(scan::alt_enter) : k ? ordinary(10) : ordinary(13);
+      return named_key(PcKey::enter, mods);
     case 9:
-      return s   ? extended(scan::shift_tab)
-             : a ? extended(165)
-             : k ? extended(scan::ctrl_tab)
-                 : ordinary(9);
+      return named_key(PcKey::tab, mods);
     case 8:
     case backspace_key:
-      return a ? extended(scan::alt_backspace) : k ? ordinary(127) : ordinary(8);
-    case ' ':
-      return ordinary(' ');
+      return named_key(PcKey::backspace, mods);
     default:
-      break;
+      return pc_character(c, held(mods));
   }
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (letter) {
-    const char lower = static_cast<char>(c | 0x20);
-    if (a && k)
-      return lower == 'c' ? DecodedKey{KeyPress::of(KeyEntry::break_entry())} : nothing_typed();
-    if (a) return extended(*scan::alt_letter(lower));
-    if (k) return ordinary(lower & 0x1F);
-    if (s && c >= 'a' && c <= 'z') return ordinary(static_cast<int>(c) - 'a' + 'A');
-    return ordinary(static_cast<int>(c));
-  }
-  if (c >= '0' && c <= '9') {
-    if (a) return extended(*scan::alt_digit(static_cast<char>(c)));
-    if (k) return c == '2' ? extended(scan::ctrl_2) : c == '6' ? ordinary(30) : nothing_typed();
-    return ordinary(static_cast<int>(c));
-  }
-  if (a) {
-    if (c == '-') return extended(scan::alt_minus);
-    if (c == '=') return extended(scan::alt_equals);
-    if (auto scan_code = alt_punctuation(c)) return extended(*scan_code);
-    return nothing_typed();
-  }
-  if (k) {
-    switch (c) {
-      case '@':
-        return extended(scan::ctrl_2);
-      case '[':
-        return ordinary(27);
-      case '\\':
-        return ordinary(28);
-      case ']':
-        return ordinary(29);
-      case '^':
-        return ordinary(30);
-      case '-':
-      case '_':
-        return ordinary(31);
-      default:
-        return nothing_typed();
-    }
-  }
-  if (auto code = cp437_input_code_of(c)) return ordinary(*code);
-  return refused();
 }
 
 // A control byte as a key: Ctrl with the letter or sign it comes from.
-DecodedKey control_byte_key(unsigned char b, int mods) {
+Keystroke control_byte_key(unsigned char b, int mods) {
   switch (b) {
     case 0:
       return character_key('2', mods | ctrl);
@@ -204,7 +96,7 @@ enum class Status : std::uint8_t { complete, incomplete };
 struct Step {
   Status status = Status::complete;
   std::size_t length = 0;
-  std::vector<DecodedKey> keys;  // none: the bytes are dropped
+  std::vector<Keystroke> keys;  // none: the bytes are dropped
   std::optional<TerminalReply> reply;
 };
 
@@ -214,10 +106,10 @@ Step incomplete() {
 Step dropped(std::size_t length) {
   return {Status::complete, length, {}, std::nullopt};
 }
-Step done(std::size_t length, DecodedKey key) {
+Step done(std::size_t length, Keystroke key) {
   return {Status::complete, length, {key}, std::nullopt};
 }
-Step done(std::size_t length, std::vector<DecodedKey> keys) {
+Step done(std::size_t length, std::vector<Keystroke> keys) {
   return {Status::complete, length, std::move(keys), std::nullopt};
 }
 Step replied(std::size_t length, TerminalReply reply) {
@@ -283,78 +175,27 @@ Parameters parameters_of(std::string_view digits) {
   return p;
 }
 
-std::optional<DecodedKey> tilde_key(int n, int mods) {
-  switch (n) {
-    case 1:
-    case 7:
-      return named_key(Named::home, mods);
-    case 2:
-      return named_key(Named::ins, mods);
-    case 3:
-      return named_key(Named::del, mods);
-    case 4:
-    case 8:
-      return named_key(Named::end, mods);
-    case 5:
-      return named_key(Named::page_up, mods);
-    case 6:
-      return named_key(Named::page_down, mods);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return function_key(n - 10, mods);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return function_key(n - 11, mods);
-    case 23:
-    case 24:
-      return function_key(n - 12, mods);
-    // The function keys F13 to F20 of older terminals are Shift+F3 to F10.
-    case 25:
-    case 26:
-      return function_key(n - 22, mods | shift);
-    case 28:
-    case 29:
-      return function_key(n - 23, mods | shift);
-    case 31:
-    case 32:
-    case 33:
-    case 34:
-      return function_key(n - 24, mods | shift);
-    default:
-      return std::nullopt;
-  }
+// ESC [ n ~: the editing keys are 1 to 8, the function keys 11 to 34 with
+// gaps; F13 to F20 of older terminals (25 to 34) are Shift+F3 to F10.
+std::optional<Keystroke> tilde_key(int n, int mods) {
+  static constexpr PcKey editing[] = {PcKey::home,    PcKey::ins,       PcKey::del,  PcKey::end,
+                                      PcKey::page_up, PcKey::page_down, PcKey::home, PcKey::end};
+  static constexpr int function_keys[] = {1,  2,  3, 4, 5, 0, 6, 7, 8, 9, 10, 0,
+                                          11, 12, 3, 4, 0, 5, 6, 0, 7, 8, 9,  10};
+  if (n >= 1 && n <= 8) return named_key(editing[n - 1], mods);
+  if (n < 11 || n > 34 || function_keys[n - 11] == 0) return std::nullopt;
+  return function_key(function_keys[n - 11], n >= 25 ? mods | shift : mods);
 }
 
-std::optional<DecodedKey> letter_final_key(char f, int mods) {
-  switch (f) {
-    case 'A':
-      return named_key(Named::up, mods);
-    case 'B':
-      return named_key(Named::down, mods);
-    case 'C':
-      return named_key(Named::right, mods);
-    case 'D':
-      return named_key(Named::left, mods);
-    case 'H':
-      return named_key(Named::home, mods);
-    case 'F':
-      return named_key(Named::end, mods);
-    case 'E':
-      return named_key(Named::begin, mods);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return function_key(f - 'P' + 1, mods);
-    default:
-      return std::nullopt;
-  }
+// The cursor keys and F1 to F4 by the final letter of their sequence.
+std::optional<Keystroke> letter_final_key(char f, int mods) {
+  static constexpr std::string_view finals = "ABCDHFE";
+  static constexpr PcKey keys[] = {PcKey::up,   PcKey::down, PcKey::right,        PcKey::left,
+                                   PcKey::home, PcKey::end,  PcKey::keypad_centre};
+  if (const auto at = finals.find(f); at != std::string_view::npos)
+    return named_key(keys[at], mods);
+  if (f >= 'P' && f <= 'S') return function_key(f - 'P' + 1, mods);
+  return std::nullopt;
 }
 
 // --- Keys reported by their number -----------------------------------------
@@ -366,31 +207,34 @@ std::optional<DecodedKey> letter_final_key(char f, int mods) {
 // function keys keep their usual forms, with the event behind the modifiers.
 
 namespace key_number {
-constexpr int caps_lock = 57358;
-constexpr int scroll_lock = 57359;
-constexpr int num_lock = 57360;
-constexpr int print_screen = 57361;
-constexpr int pause = 57362;
-constexpr int menu = 57363;
-constexpr int kp_0 = 57399;  // to kp_9, 57408
-constexpr int kp_decimal = 57409;
-constexpr int kp_divide = 57410;
-constexpr int kp_multiply = 57411;
-constexpr int kp_subtract = 57412;
-constexpr int kp_add = 57413;
-constexpr int kp_enter = 57414;
-constexpr int kp_equal = 57415;
-constexpr int kp_separator = 57416;
-constexpr int kp_left = 57417;     // then right, up, down, page up, page down,
-constexpr int kp_begin = 57427;    // home, end, insert, delete and begin
-constexpr int left_shift = 57441;  // the modifier keys, left and right, up to
-constexpr int left_alt = 57443;
-constexpr int left_meta = 57446;
-constexpr int right_alt = 57449;
-constexpr int right_meta = 57452;
-constexpr int last_modifier = 57454;  // the third and fifth level shifts
-constexpr int private_first = 0xE000;
-constexpr int private_last = 0xF8FF;
+// The protocol numbers these keys one after the other.
+enum : int {
+  caps_lock = 57358,
+  scroll_lock,
+  num_lock,
+  print_screen,
+  pause,
+  menu,
+  kp_0 = 57399,  // to kp_9, 57408
+  kp_decimal = kp_0 + 10,
+  kp_divide,
+  kp_multiply,
+  kp_subtract,
+  kp_add,
+  kp_enter,
+  kp_equal,
+  kp_separator,
+  kp_left,             // then right, up, down, page up, page down,
+  kp_begin = 57427,    // home, end, insert, delete and begin
+  left_shift = 57441,  // the modifier keys, left and right, up to
+  left_alt = 57443,
+  left_meta = 57446,
+  right_alt = 57449,
+  right_meta = 57452,
+  last_modifier = 57454,  // the third and fifth level shifts
+  private_first = 0xE000,
+  private_last = 0xF8FF,
+};
 }  // namespace key_number
 
 constexpr int repeat_event = 2;
@@ -408,29 +252,28 @@ std::optional<int> keypad_digit(int key) {
 }
 
 // The keypad, Num Lock on (digits and the decimal point) or off (cursor and
-// editing keys); its operator keys with Alt have scan codes of their own.
-DecodedKey keypad_key(int key, int mods) {
+// editing keys).
+Keystroke keypad_key(int key, int mods) {
   using namespace key_number;
   if (key >= kp_0 && key <= kp_0 + 9)
     return character_key(static_cast<char32_t>('0' + key - kp_0), mods);
   if (key >= kp_left && key <= kp_begin) {
-    static constexpr Named named[] = {Named::left,    Named::right,     Named::up,   Named::down,
-                                      Named::page_up, Named::page_down, Named::home, Named::end,
-                                      Named::ins,     Named::del,       Named::begin};
+    static constexpr PcKey named[] = {
+        PcKey::left, PcKey::right, PcKey::up,  PcKey::down, PcKey::page_up,      PcKey::page_down,
+        PcKey::home, PcKey::end,   PcKey::ins, PcKey::del,  PcKey::keypad_centre};
     return named_key(named[key - kp_left], mods);
   }
-  const bool a = mods & alt;
   switch (key) {
     case kp_divide:
-      return a ? extended(164) : character_key('/', mods);
+      return named_key(PcKey::keypad_divide, mods);
     case kp_multiply:
-      return a ? extended(55) : character_key('*', mods);
+      return named_key(PcKey::keypad_multiply, mods);
     case kp_subtract:
-      return a ? extended(74) : character_key('-', mods);
+      return named_key(PcKey::keypad_subtract, mods);
     case kp_add:
-      return a ? extended(78) : character_key('+', mods);
+      return named_key(PcKey::keypad_add, mods);
     case kp_enter:
-      return a ? extended(166) : character_key(13, mods);
+      return named_key(PcKey::keypad_enter, mods);
     case kp_decimal:
       return character_key('.', mods);
     case kp_equal:
@@ -442,15 +285,15 @@ DecodedKey keypad_key(int key, int mods) {
   }
 }
 
-DecodedKey typed_character(int c) {
+Keystroke typed_character(int c) {
   if (auto code = cp437_input_code_of(static_cast<char32_t>(c))) return ordinary(*code);
   return refused();
 }
 
 // A key reported by its number. `keypad_code` is what Alt with the keypad's
 // digits has typed so far: the code is entered when Alt is let go.
-std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
-                                     std::optional<int>& keypad_code) {
+std::vector<Keystroke> numbered_key(const Parameters& p, int mods,
+                                    std::optional<int>& keypad_code) {
   using namespace key_number;
   const int key = p.at(0, 0, 0);
   const int shifted = p.at(0, 1, 0);
@@ -485,9 +328,9 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
     case menu:
       return {nothing_typed()};
     case print_screen:
-      return {k ? extended(scan::ctrl_print_screen) : nothing_typed()};
+      return {named_key(PcKey::print_screen, mods)};
     case pause:  // Ctrl+Pause is the PC's Ctrl+Break
-      return {k ? DecodedKey{KeyPress::of(KeyEntry::break_entry())} : nothing_typed()};
+      return {named_key(PcKey::pause, mods)};
     case 27:
     case 13:
     case 9:
@@ -509,7 +352,7 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
   // layouts, reported by some terminals as Ctrl+Alt).
   const bool third_level = a && k && with_text && p.at(2, 0, 0) != key && p.at(2, 0, 0) != shifted;
   if (with_text && (!(a || k) || third_level)) {
-    std::vector<DecodedKey> out;
+    std::vector<Keystroke> out;
     for (std::size_t i = 0; i < p.counts[2]; ++i)
       if (const int c = p.at(2, i, 0); c > 0) out.push_back(typed_character(c));
     return out;
@@ -521,6 +364,9 @@ std::vector<DecodedKey> numbered_key(const Parameters& p, int mods,
   if ((a || k) && key >= 0x80 && base > 0) c = base;
   return {character_key(static_cast<char32_t>(c), mods)};
 }
+
+// The arrows in the order of the final letters A to D (and a to d).
+constexpr PcKey arrows_by_letter[] = {PcKey::up, PcKey::down, PcKey::right, PcKey::left};
 
 // ESC [ ...: a control sequence.
 Step control_sequence(std::string_view s, bool forced, int mods, std::optional<int>& keypad_code) {
@@ -545,9 +391,8 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
   if (private_marker) {
     // The answers to the questions asked at the start.
     if (s[2] == '?' && parameters_end == i) {
-      const Parameters p = parameters_of(s.substr(3, parameters_end - 3));
-      if (f == 'u') return replied(length, {TerminalReply::Kind::keyboard_flags, p.at(0, 0)});
-      if (f == 'c') return replied(length, {TerminalReply::Kind::device_attributes, p.at(0, 0)});
+      if (f == 'u') return replied(length, {TerminalReply::Kind::keyboard_flags});
+      if (f == 'c') return replied(length, {TerminalReply::Kind::device_attributes});
     }
     return dropped(length);
   }
@@ -558,36 +403,28 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
   if (f == 'u') return done(length, numbered_key(p, m, keypad_code));
   if (p.at(1, 1, 1) == release_event) return dropped(length);
   keypad_code.reset();
-  std::optional<DecodedKey> key;
+  std::optional<Keystroke> key;
   switch (f) {
     case '~':
       key = p.at(0, 0) == 27 ? std::optional(character_key(static_cast<char32_t>(p.at(2, 0)),
                                                            modifiers_of(p.at(1, 1)) | mods))
                              : tilde_key(p.at(0, 0), m);
       break;
-    case '$':
-      key = tilde_key(p.at(0, 0), mods | shift);
-      break;
+    case '$':  // rxvt's Shift, Ctrl and Ctrl+Shift with the editing and function keys
     case '^':
-      key = tilde_key(p.at(0, 0), mods | ctrl);
+    case '@': {
+      const int held = f == '$' ? shift : f == '^' ? ctrl : ctrl | shift;
+      key = tilde_key(p.at(0, 0), mods | held);
       break;
-    case '@':
-      key = tilde_key(p.at(0, 0), mods | ctrl | shift);
-      break;
+    }
     case 'Z':
-      key = extended(scan::shift_tab);
+      key = named_key(PcKey::tab, mods | shift);
       break;
-    case 'a':
-      key = named_key(Named::up, mods | shift);
-      break;
+    case 'a':  // rxvt's Shift with the arrows
     case 'b':
-      key = named_key(Named::down, mods | shift);
-      break;
     case 'c':
-      key = named_key(Named::right, mods | shift);
-      break;
     case 'd':
-      key = named_key(Named::left, mods | shift);
+      key = named_key(arrows_by_letter[f - 'a'], mods | shift);
       break;
     default:
       key = letter_final_key(f, m);
@@ -608,14 +445,18 @@ Step single_shift(std::string_view s, bool forced, int mods) {
   const int m = mods | modifiers_of(modifier);
   static constexpr std::string_view keypad_finals = "jklmnopqrstuvwxyX";
   static constexpr std::string_view keypad_chars = "*+,-./0123456789=";
-  std::optional<DecodedKey> key;
+  static constexpr std::string_view keypad_operators = "jkmo";
+  std::optional<Keystroke> key;
   if (f == 'M') {
-    key = character_key(13, m);
+    key = named_key(PcKey::keypad_enter, m);
+  } else if (auto op = keypad_operators.find(f); op != std::string_view::npos) {
+    static constexpr PcKey operators[] = {PcKey::keypad_multiply, PcKey::keypad_add,
+                                          PcKey::keypad_subtract, PcKey::keypad_divide};
+    key = named_key(operators[op], m);
   } else if (auto pos = keypad_finals.find(f); pos != std::string_view::npos) {
     key = character_key(static_cast<unsigned char>(keypad_chars[pos]), m);
   } else if (f >= 'a' && f <= 'd') {  // Ctrl with the arrows on some terminals
-    static constexpr Named arrows[] = {Named::up, Named::down, Named::right, Named::left};
-    key = named_key(arrows[f - 'a'], m | ctrl);
+    key = named_key(arrows_by_letter[f - 'a'], m | ctrl);
   } else {
     key = letter_final_key(f, m);
   }
@@ -640,7 +481,7 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
     }
   }
   if (longer_possible && !forced) return incomplete();
-  if (match) return done(best, DecodedKey{KeyPress::of(match->entry)});
+  if (match) return done(best, Keystroke::of(match->entry));
   if (s.size() == 1) return forced ? done(1, ordinary(27)) : incomplete();
   switch (s[1]) {
     case '[':
@@ -649,11 +490,11 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
       return single_shift(s, forced, 0);
     case esc: {
       // Alt with a key that itself begins with ESC, or Alt+Esc.
-      if (s.size() == 2) return forced ? done(2, extended(scan::alt_escape)) : incomplete();
+      if (s.size() == 2) return forced ? done(2, named_key(PcKey::escape, alt)) : incomplete();
       const std::string_view inner = s.substr(1);
       Step step = s[2] == '['   ? control_sequence(inner, forced, alt, keypad_code)
                   : s[2] == 'O' ? single_shift(inner, forced, alt)
-                                : done(1, extended(scan::alt_escape));
+                                : done(1, named_key(PcKey::escape, alt));
       if (step.status == Status::complete) ++step.length;
       return step;
     }
@@ -672,7 +513,7 @@ InputDecoder::InputDecoder(std::vector<KeySequence> known) : known_(std::move(kn
                 [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != esc; });
 }
 
-void InputDecoder::decode(std::vector<DecodedKey>& out, bool forced) {
+void InputDecoder::decode(std::vector<Keystroke>& out, bool forced) {
   while (!held_.empty()) {
     const std::string_view s = held_;
     const Step step =
@@ -684,8 +525,8 @@ void InputDecoder::decode(std::vector<DecodedKey>& out, bool forced) {
   }
 }
 
-std::vector<DecodedKey> InputDecoder::feed(std::string_view bytes, Micros now) {
-  std::vector<DecodedKey> out;
+std::vector<Keystroke> InputDecoder::feed(std::string_view bytes, Micros now) {
+  std::vector<Keystroke> out;
   // Bytes held back past their deadline are settled before the new ones join
   // them: an ESC followed a second later by [A is Esc, then [ and A.
   if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
@@ -704,8 +545,8 @@ std::optional<Micros> InputDecoder::deadline() const {
   return last_byte_ + escape_timeout;
 }
 
-std::vector<DecodedKey> InputDecoder::expire(Micros now) {
-  std::vector<DecodedKey> out;
+std::vector<Keystroke> InputDecoder::expire(Micros now) {
+  std::vector<Keystroke> out;
   if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
   return out;
 }

@@ -7,33 +7,24 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "console/pc_keyboard.h"
 
 namespace vx {
 
 // Time on a monotonic clock, in microseconds.
 using Micros = std::int64_t;
 
-// One key as the terminal delivered it.
-struct DecodedKey {
-  KeyPress press;
-  // A character with no code page 437 code: it is not typed, the bell rings
-  // (`press` is then a press that enters nothing).
-  bool refused = false;
-
-  friend bool operator==(const DecodedKey& a, const DecodedKey& b) {
-    return a.refused == b.refused && a.press.entry == b.press.entry;
-  }
-};
+// The terminal device's name for the keys the decoder gives.
+using DecodedKey = Keystroke;
 
 // What a terminal says of itself in answer to a question, taken out of the
 // key stream.
 struct TerminalReply {
   enum class Kind : std::uint8_t {
-    keyboard_flags,     // the key reporting it has been asked for: `value`
+    keyboard_flags,     // the answer to the question for its key reporting
     device_attributes,  // the answer every terminal gives
   };
   Kind kind = Kind::device_attributes;
-  int value = 0;
 
   friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
 };
@@ -63,21 +54,21 @@ class InputDecoder {
   explicit InputDecoder(std::vector<KeySequence> known = {});
 
   // The bytes read at `now`; returns the keys they complete, oldest first.
-  std::vector<DecodedKey> feed(std::string_view bytes, Micros now);
+  std::vector<Keystroke> feed(std::string_view bytes, Micros now);
 
   // When the bytes held back (a lone ESC, an unfinished sequence or
   // character) are to be taken as they stand; none while nothing is held.
   std::optional<Micros> deadline() const;
 
   // Takes the held-back bytes as keys once their deadline has come.
-  std::vector<DecodedKey> expire(Micros now);
+  std::vector<Keystroke> expire(Micros now);
 
   // The terminal's answers met in the bytes so far, oldest first; each is
   // handed out once.
   std::vector<TerminalReply> take_replies();
 
  private:
-  void decode(std::vector<DecodedKey>& out, bool forced);
+  void decode(std::vector<Keystroke>& out, bool forced);
 
   std::vector<KeySequence> known_;
   std::string held_;

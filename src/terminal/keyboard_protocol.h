@@ -19,10 +19,9 @@ namespace keyboard_protocol {
 // protocol costs one round trip.
 inline constexpr std::string_view question = "\x1b[?u\x1b[c";
 
-// Disambiguated escape codes (1), press, repeat and release events (2), the
-// shifted and the base layout key (4), every key as an escape code (8) and
-// the text a key types (16).
-inline constexpr int flags = 1 | 2 | 4 | 8 | 16;
+// Pushes the flags 31: disambiguated escape codes (1), press, repeat and
+// release events (2), the shifted and the base layout key (4), every key as
+// an escape code (8) and the text a key types (16).
 inline constexpr std::string_view push = "\x1b[>31u";
 inline constexpr std::string_view pop = "\x1b[<u";
 // Asked once more behind the pop: its answer marks the end of what the

@@ -565,7 +565,7 @@ void TerminalDevice::draw() {
   const ScreenView view = view_for(size, frame_, cursor_);
   if (!view.fits) {
     blank_everything();
-    const std::string notice = size_notice(size);
+    const std::string notice = size_notice(size, "terminal");
     wattr_set(stdscr, A_NORMAL, 0, &plain_pair_);
     mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
     int pair_zero = 0;
@@ -635,13 +635,9 @@ std::string TerminalDevice::final_frame() const {
   TerminalSize size{LINES, COLS};
   if (::ioctl(hold.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     size = {ws.ws_row, ws.ws_col};
-  ScreenView view = view_for(size, frame_, cursor_);
-  if (!view.fits) {  // as much as fits, the cursor's row last
-    view.last_row = std::min(cursor_.row, screen_rows);
-    view.first_row = std::max(1, view.last_row - size.rows + 1);
-  }
+  const ScreenView view = rows_kept_at_end(size, frame_, cursor_);
   const int width = std::min(size.columns, screen_columns);
-  const int last = std::min(view.last_row, cursor_.row);
+  const int last = view.last_row;
 
   const char* cup = capability("cup");
   const char* setaf = capability("setaf");

@@ -4,7 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_timer.h"
-#include "terminal/screen_view.h"
+#include "console/screen_view.h"
 
 namespace vx {
 
@@ -39,12 +39,6 @@ int cursor_height_percent(CursorShape shape) {
       break;
   }
   return 0;
-}
-
-std::string window_notice(HostSize size) {
-  return "VoltAmperix needs a window of " + std::to_string(least_size.columns) + "x" +
-         std::to_string(least_size.rows) + "; this one is " + std::to_string(size.columns) + "x" +
-         std::to_string(size.rows) + ".";
 }
 
 ConsoleDevice::ConsoleDevice(ConsoleHost& host) : host_(host), start_(host.now()) {}
@@ -86,7 +80,7 @@ void ConsoleDevice::take(const std::vector<HostEvent>& events) {
   for (const HostEvent& e : events) {
     switch (e.kind) {
       case HostEvent::Kind::key:
-        for (const ConsoleKey& key : input_.translate(e.key)) {
+        for (const Keystroke& key : input_.translate(e.key)) {
           if (key.refused) host_.bell();
           if (key.press.entry == ctrl_c.entry)
             take_once(ctrl_c_, true, key.press);
@@ -146,7 +140,7 @@ void ConsoleDevice::draw() {
   if (!view.fits) {
     if (!drawn_ || !drawn_->notice || drawn_->size != size) {
       host_.clear();
-      host_.write_notice(window_notice(size));
+      host_.write_notice(size_notice({size.rows, size.columns}, "window"));
       host_.set_cursor(0, 0, 0);
     }
     drawn_ = Drawn{};
@@ -220,13 +214,9 @@ void ConsoleDevice::finish() {
   if (finished_) return;
   finished_ = true;
   const HostSize size = host_.window_size();
-  ScreenView view = view_for({size.rows, size.columns}, frame_, cursor_);
-  if (!view.fits) {  // as much as the window holds, the cursor's row last
-    view.last_row = std::min(cursor_.row, screen_rows);
-    view.first_row = std::max(1, view.last_row - std::max(size.rows, 1) + 1);
-  }
-  const int last = std::min(view.last_row, cursor_.row);
-  const int first = std::min(view.first_row, last);
+  const ScreenView kept = rows_kept_at_end({size.rows, size.columns}, frame_, cursor_);
+  const int first = kept.first_row;
+  const int last = kept.last_row;
   std::vector<HostCell> cells;
   for (int r = first; r <= last; ++r)
     for (int c = 1; c <= screen_columns; ++c) cells.push_back(host_cell(frame_.at(r, c)));

@@ -20,9 +20,6 @@ std::uint16_t console_attributes(const Cell& cell);
 // the cell, the insert mode's lower half, 0 for hidden.
 int cursor_height_percent(CursorShape shape);
 
-// What a window too small for the screen shows instead.
-std::string window_notice(HostSize size);
-
 // The Console's machine on the Windows console: the 80 by 25 cells in a
 // screen buffer of the program's own, drawn at the window's top-left by the
 // terminal's rules for 24 rows and for smaller windows; keys from the input

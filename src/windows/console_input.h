@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/pc_keyboard.h"
 
 namespace vx {
 
 // A key event as the Windows console reports it in an input record, without
-// the system headers: the same fields, the same flag values.
+// Windows' own headers: the same fields, the same flag values.
 struct ConsoleKeyRecord {
   bool key_down = true;
   std::uint16_t repeat_count = 1;
@@ -36,28 +36,18 @@ inline constexpr std::uint16_t control = 0x11;
 inline constexpr std::uint16_t menu = 0x12;  // Alt
 }  // namespace virtual_key
 
-// One key press taken from a record; `refused` is a character that code page
-// 437 lacks: it is not typed, the bell rings.
-struct ConsoleKey {
-  KeyPress press;
-  bool refused = false;
-
-  friend bool operator==(const ConsoleKey& a, const ConsoleKey& b) {
-    return a.refused == b.refused && a.press.entry == b.press.entry;
-  }
-};
-
 // Turns the console's key records into the PC keyboard's key presses.
 // Characters come from the record's character, translated to code page 437;
 // keys that type no character (cursor, editing and function keys, and every
 // key held with Alt) from the make code and the Shift, Ctrl and Alt state, by
-// the PC keyboard's own table. Shift, Ctrl or Alt pressed alone is a press
+// the PC keyboard's own table. A character that code page 437 lacks is
+// refused: it is not typed, the bell rings. Shift, Ctrl or Alt pressed alone is a press
 // that enters nothing; releases enter nothing and are no presses, except the
 // release of Alt that ends a code typed on the keypad. Ctrl+Break's record is
 // the break entry, and so is Ctrl+Alt+C, as on a terminal.
 class ConsoleInput {
  public:
-  std::vector<ConsoleKey> translate(const ConsoleKeyRecord& record);
+  std::vector<Keystroke> translate(const ConsoleKeyRecord& record);
 
  private:
   bool high_surrogate_ = false;

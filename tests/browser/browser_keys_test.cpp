@@ -9,17 +9,19 @@ namespace {
 
 constexpr unsigned S = browser_shift, C = browser_ctrl, A = browser_alt, G = browser_alt_graph;
 
+enum class Kind { none, press, refused };
+
 struct Case {
   const char* key;
   const char* code;
   unsigned modifiers;
-  BrowserKeyMeaning::Kind kind;
+  Kind kind;
   std::optional<KeyEntry> entry;  // for presses
 };
 
-constexpr auto press = BrowserKeyMeaning::Kind::press;
-constexpr auto none = BrowserKeyMeaning::Kind::none;
-constexpr auto refused = BrowserKeyMeaning::Kind::refused;
+constexpr auto press = Kind::press;
+constexpr auto none = Kind::none;
+constexpr auto refused = Kind::refused;
 constexpr KeyEntry ord(int c) {
   return KeyEntry::ordinary(static_cast<std::uint8_t>(c));
 }
@@ -33,11 +35,12 @@ std::string describe(const Case& c) {
 
 void expect_meanings(std::initializer_list<Case> cases) {
   for (const Case& c : cases) {
-    const BrowserKeyMeaning m = browser_key_meaning({c.key, c.code, c.modifiers});
-    EXPECT_EQ(m.kind, c.kind) << describe(c);
-    if (c.kind != none) {
-      EXPECT_EQ(m.press.entry, c.entry) << describe(c);
-    }
+    const std::optional<Keystroke> got = browser_keystroke({c.key, c.code, c.modifiers});
+    const std::optional<Keystroke> want = c.kind == none ? std::nullopt
+                                          : c.kind == refused
+                                              ? std::optional(Keystroke::refused_character())
+                                              : std::optional(Keystroke{KeyPress{c.entry}});
+    EXPECT_EQ(got, want) << describe(c);
   }
 }
 
@@ -66,7 +69,7 @@ TEST(BrowserKeys, ModifiersAloneEndAWaitAndEnterNothing) {
       {"CapsLock", "CapsLock", 0, none, std::nullopt},
       {"Meta", "MetaLeft", 0, none, std::nullopt},
       {"Unidentified", "", 0, none, std::nullopt},
-      {"Pause", "Pause", 0, none, std::nullopt},
+      {"Pause", "Pause", 0, press, std::nullopt},
   });
 }
 
@@ -126,7 +129,10 @@ TEST(BrowserKeys, CtrlAndAltCombinationsAsThePcReportsThem) {
       {"-", "Minus", C, press, ord(31)},
       {"/", "NumpadDivide", A, press, ext(164)},
       {"+", "NumpadAdd", C, press, ext(144)},
-      {"k", "KeyK", C | A, press, std::nullopt},
+      // Alt wins over Ctrl, as on the function keys.
+      {"k", "KeyK", C | A, press, ext(*scan::alt_letter('k'))},
+      {"Enter", "NumpadEnter", A, press, ext(scan::alt_keypad_enter)},
+      {"/", "NumpadDivide", C, press, ext(scan::ctrl_keypad_divide)},
   });
 }
 

@@ -3,6 +3,7 @@
 // makes of the start of a text.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -334,6 +335,39 @@ TEST(ParseNumber, ReportsThePlaceOfItsCaller) {
   } catch (const Fault& fault) {
     EXPECT_EQ(fault.place, CodePlace::of(SourceSite{__FILE__, line}));
   }
+}
+
+// The host's rounding mode is left as another part of a process may have set
+// it: a single or an integer entry still rounds halfway values to the even
+// neighbour.
+TEST(EntryRounding, DoesNotDependOnTheHostsRoundingMode) {
+  struct SingleCase {
+    const char* text;
+    float value;
+  } singles[] = {
+      {"16777217", 16777216.0f},  // halfway between two singles
+      {"16777219", 16777220.0f},
+      {"-16777217", -16777216.0f},
+      {"0.1", 0.1f},
+  };
+  struct IntegerCase {
+    const char* text;
+    std::int16_t value;
+  } integers[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"0.5", 0}, {"32767.4", 32767}};
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (const SingleCase& c : singles) {
+      const EntryValue<float> got = entry_value<float>(c.text);
+      EXPECT_EQ(got.fault, EntryFault::none) << c.text;
+      EXPECT_EQ(got.value, c.value) << c.text << " in mode " << mode;
+    }
+    for (const IntegerCase& c : integers) {
+      const EntryValue<std::int16_t> got = entry_value<std::int16_t>(c.text);
+      EXPECT_EQ(got.fault, EntryFault::none) << c.text;
+      EXPECT_EQ(got.value, c.value) << c.text << " in mode " << mode;
+    }
+  }
+  std::fesetround(FE_TONEAREST);
 }
 
 struct TrimCase {

@@ -30,13 +30,13 @@ Want bell() {
   return {std::nullopt, true};
 }
 
-std::vector<Want> as_wants(const std::vector<DecodedKey>& keys) {
+std::vector<Want> as_wants(const std::vector<Keystroke>& keys) {
   std::vector<Want> out;
-  for (const DecodedKey& k : keys) out.push_back({k.press.entry, k.refused});
+  for (const Keystroke& k : keys) out.push_back({k.press.entry, k.refused});
   return out;
 }
 
-void expect_keys(const std::vector<DecodedKey>& got, const std::vector<Want>& want,
+void expect_keys(const std::vector<Keystroke>& got, const std::vector<Want>& want,
                  const std::string& what) {
   const std::vector<Want> g = as_wants(got);
   ASSERT_EQ(g.size(), want.size()) << what;
@@ -48,9 +48,9 @@ void expect_keys(const std::vector<DecodedKey>& got, const std::vector<Want>& wa
 
 // Everything the bytes give, a lone ESC at the end included once its time
 // has passed.
-std::vector<DecodedKey> all_of(std::string_view bytes, InputDecoder decoder = InputDecoder{}) {
-  std::vector<DecodedKey> keys = decoder.feed(bytes, 0);
-  for (const DecodedKey& k : decoder.expire(InputDecoder::escape_timeout)) keys.push_back(k);
+std::vector<Keystroke> all_of(std::string_view bytes, InputDecoder decoder = InputDecoder{}) {
+  std::vector<Keystroke> keys = decoder.feed(bytes, 0);
+  for (const Keystroke& k : decoder.expire(InputDecoder::escape_timeout)) keys.push_back(k);
   return keys;
 }
 
@@ -302,16 +302,15 @@ TEST(InputDecoder, TakesTheTerminalsAnswersOutOfTheKeys) {
   InputDecoder d;
   expect_keys(d.feed("a\x1b[?31u\x1b[?62;22cb\x1b[?1;2c", 0), {ord('a'), ord('b')}, "keys");
   const std::vector<TerminalReply> want = {
-      {TerminalReply::Kind::keyboard_flags, 31},
-      {TerminalReply::Kind::device_attributes, 62},
-      {TerminalReply::Kind::device_attributes, 1},
+      {TerminalReply::Kind::keyboard_flags},
+      {TerminalReply::Kind::device_attributes},
+      {TerminalReply::Kind::device_attributes},
   };
   EXPECT_EQ(d.take_replies(), want);
   EXPECT_TRUE(d.take_replies().empty()) << "each reply is handed out once";
   EXPECT_TRUE(d.feed("\x1b[?0", 10).empty());
   expect_keys(d.feed("u", 20), {}, "a reply split across reads");
-  EXPECT_EQ(d.take_replies(),
-            (std::vector<TerminalReply>{{TerminalReply::Kind::keyboard_flags, 0}}));
+  EXPECT_EQ(d.take_replies(), (std::vector<TerminalReply>{{TerminalReply::Kind::keyboard_flags}}));
 }
 
 // Random bytes, heavy in what key reports are made of, in random reads: no
@@ -333,7 +332,7 @@ TEST(InputDecoder, ArbitraryBytesLeaveNothingHeldAndNoCodeZero) {
     const std::uint32_t length = next() % 12;
     for (std::uint32_t i = 0; i < length; ++i) bytes += alphabet[next() % (sizeof alphabet - 1)];
     now += next() % 30'000;
-    for (const DecodedKey& k : d.feed(bytes, now))
+    for (const Keystroke& k : d.feed(bytes, now))
       ASSERT_NE(k.press.entry, KeyEntry::ordinary(0)) << "after " << round << " reads";
     d.take_replies();
   }

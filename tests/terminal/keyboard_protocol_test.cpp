@@ -19,7 +19,7 @@ struct Read {
 
 struct Outcome {
   Answer answer;
-  std::vector<DecodedKey> keys;  // what was typed meanwhile
+  std::vector<Keystroke> keys;  // what was typed meanwhile
 };
 
 Outcome ask(const std::vector<Read>& reads, Micros until) {
@@ -27,7 +27,7 @@ Outcome ask(const std::vector<Read>& reads, Micros until) {
   KeyboardQuestion question(0);
   Outcome out{Answer::pending, {}};
   for (const Read& r : reads) {
-    for (const DecodedKey& k : decoder.feed(r.bytes, r.at)) out.keys.push_back(k);
+    for (const Keystroke& k : decoder.feed(r.bytes, r.at)) out.keys.push_back(k);
     out.answer = question.answer(decoder.take_replies(), r.at);
     if (out.answer != Answer::pending) return out;
   }
@@ -60,7 +60,7 @@ TEST(KeyboardQuestion, ATerminalThatAnswersNothingIsWaitedForUntilTheDeadline) {
   EXPECT_EQ(question.answer({}, question.deadline() - 1), Answer::pending);
   EXPECT_EQ(question.answer({}, question.deadline()), Answer::legacy);
   // A late answer changes nothing: the program has gone on without it.
-  EXPECT_EQ(question.answer({{TerminalReply::Kind::keyboard_flags, 0}}, question.deadline() + 1),
+  EXPECT_EQ(question.answer({{TerminalReply::Kind::keyboard_flags}}, question.deadline() + 1),
             Answer::legacy);
 }
 

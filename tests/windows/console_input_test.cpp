@@ -6,46 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "support/keystrokes.h"
+
 namespace vx {
 namespace {
 
 namespace st = console_state;
-
-ConsoleKey ord(int code) {
-  return {KeyPress::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)))};
-}
-ConsoleKey ext(int scan_code) {
-  return {KeyPress::of(KeyEntry::extended(static_cast<std::uint8_t>(scan_code)))};
-}
-const ConsoleKey nothing{KeyPress::modifier_alone()};
-const ConsoleKey refused{KeyPress::modifier_alone(), true};
-const ConsoleKey brk{KeyPress::of(KeyEntry::break_entry())};
+using namespace vx::testing;
 
 ConsoleKeyRecord down(std::uint16_t vk, std::uint16_t scan, char16_t ch, std::uint32_t state = 0) {
   return {true, 1, vk, scan, ch, state};
 }
 
-std::string describe(const std::vector<ConsoleKey>& keys) {
-  std::string out;
-  for (const ConsoleKey& k : keys) {
-    if (k.refused)
-      out += "refused ";
-    else if (!k.press.entry)
-      out += "nothing ";
-    else if (k.press.entry->kind == KeyEntry::Kind::extended)
-      out += "ext:" + std::to_string(k.press.entry->code) + " ";
-    else if (k.press.entry->kind == KeyEntry::Kind::brk)
-      out += "break ";
-    else
-      out += "ord:" + std::to_string(k.press.entry->code) + " ";
-  }
-  return out.empty() ? "no press" : out;
-}
-
 struct RecordCase {
   const char* name;
   ConsoleKeyRecord record;
-  std::vector<ConsoleKey> expected;
+  std::vector<Keystroke> expected;
 };
 
 // Each record alone, as the console reports it (the make codes and virtual
@@ -139,10 +115,10 @@ TEST(ConsoleInput, EachRecordGivesThePcKey) {
 TEST(ConsoleInput, CharactersBeyondTheFirstPlaneRingOnceForBothHalves) {
   ConsoleInput input;
   EXPECT_TRUE(input.translate(down(0, 0, 0xD83D)).empty());
-  EXPECT_EQ(describe(input.translate(down(0, 0, 0xDE00))), describe({refused}));
+  EXPECT_EQ(describe(input.translate(down(0, 0, 0xDE00))), describe(std::vector{refused}));
   // A second half without its first is no key at all; the next key is itself.
   EXPECT_TRUE(input.translate(down(0, 0, 0xDE00)).empty());
-  EXPECT_EQ(describe(input.translate(down(0x41, 30, u'a'))), describe({ord('a')}));
+  EXPECT_EQ(describe(input.translate(down(0x41, 30, u'a'))), describe(std::vector{ord('a')}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "calc/db_ratio_table.h"
 #include "console/console.h"
 #include "console/text.h"
-#include "decibel/db_ratio_table.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "decibel/db_conversion.h"
+#include "calc/db_conversion.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "decibel/db_ratio_table.h"
+#include "calc/db_ratio_table.h"
 
 namespace vx {
 

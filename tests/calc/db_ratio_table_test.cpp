@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "decibel/db_ratio_table.h"
+#include "calc/db_ratio_table.h"
 
 namespace vx {
 namespace {

@@ -1,18 +1,13 @@
-#include "decibel/decibel_screen.h"
+#include "calc/decibel_screen.h"
 
 #include "console/cp437.h"
+#include "console/palette.h"
 #include "line_entry/line_entry.h"
 #include "numbers/arithmetic.h"
 
 namespace vx {
 
 namespace {
-
-constexpr int colour_black = 0;
-constexpr int colour_yellow = 14;
-// As a background it shows light grey: the text mode keeps only the lower
-// three bits of a background number.
-constexpr int colour_bright_white = 15;
 
 constexpr TextView heading_lines[] = {
     " The most important dB table (rounded)",
@@ -43,13 +38,6 @@ constexpr TextView range_message = "Maximum values are from -99 to 99 dB.";
 constexpr float highest_db = 99;
 constexpr int range_message_seconds = 2;
 
-Text upper_cased(TextView text) {
-  Text out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 void draw_screen(Console& console, std::int16_t normal_fg, std::int16_t normal_bg) {
   // After a conversion this drops the key that ended its wait, after the range
   // message the key that cut its wait short.
@@ -58,7 +46,8 @@ void draw_screen(Console& console, std::int16_t normal_fg, std::int16_t normal_b
   // The heading keeps the colours in effect: yellow from the menu and after a
   // conversion, bright white after the range message.
   for (TextView line : heading_lines) console.print_text(line, LineEnd::new_line);
-  console.set_colour(colour_black, colour_bright_white);
+  // Black on bright white, which as a background shows light grey.
+  console.set_colour(colour::black, colour::bright_white);
   for (std::string_view line : box_lines) console.print_text(cp437(line), LineEnd::new_line);
   console.set_colour(normal_fg, normal_bg);
   console.print_text("", LineEnd::new_line);
@@ -87,7 +76,7 @@ void decibel_option(Console& console, DecibelValues& values, const DbRatioTable&
       continue;
     }
 
-    console.set_colour(colour_yellow, normal_bg);
+    console.set_colour(colour::yellow, normal_bg);
     if (choice_key == "P" && values.db_value != 0) convert_power_db(console, values, table);
     if (choice_key == "V" && values.db_value != 0) convert_volt_db(console, values, table);
   }

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "calc/db_conversion.h"
+#include "calc/db_ratio_table.h"
 #include "console/console.h"
 #include "console/text.h"
-#include "decibel/db_conversion.h"
-#include "decibel/db_ratio_table.h"
 
 namespace vx {
 
