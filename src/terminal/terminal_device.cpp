@@ -50,13 +50,39 @@ struct Hold {
   std::size_t shape_reset_length = 0;
   std::atomic<bool> shape_changed{false};
   std::atomic<bool> keyboard_pushed{false};  // the terminal reports every key
+  // The keyboard question's device attributes answer has not been read yet;
+  // it is expected until the deadline, on the monotonic clock.
+  std::atomic<bool> answer_due{false};
+  std::atomic<std::int64_t> answer_deadline_ns{0};
+  // The answer, read on the way into a suspend, said the terminal speaks the
+  // protocol: the flags are pushed on the way back.
+  std::atomic<bool> flags_offered{false};
   std::atomic<int> mode{not_taken};
   int wake[2] = {-1, -1};
 };
 
 Hold hold;
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<std::int64_t>::is_always_lock_free);
+
+// How long the answer behind a pop is waited for at most.
+constexpr std::int64_t pop_answer_limit_ns = 500'000'000;
+
+// The signals whose handlers touch the terminal: none of them runs while
+// another does, nor while the program pushes the flags.
+sigset_t handled_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH, SIGINT}) sigaddset(&set, s);
+  return set;
+}
+
+std::int64_t monotonic_ns() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -68,35 +94,32 @@ void write_all(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Key events the terminal sent before it took the pop (the release of the
-// key that ended the program, above all) would reach the shell as escape
-// codes. The terminal answers a device attributes request in order, after
-// the pop: everything before that answer is still the program's. A terminal
-// that stays silent is given up on after a while.
-void drain_until_attributes_reply() {
-  constexpr long limit_ns = 500'000'000;
-  write_all(hold.out_fd, keyboard_protocol::attributes_request.data(),
-            keyboard_protocol::attributes_request.size());
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
+void write_push() {
+  write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
+}
+
+// Reads and drops what the terminal sends until `answers` device attributes
+// answers have come, or until `until_ns`: keys typed at the program, and
+// answers to questions the shell never asked, are not the shell's. Returns
+// whether a keyboard flags answer came on the way.
+bool drain_answers(int answers, std::int64_t until_ns) {
+  bool flags_seen = false;
   enum { outside, escape, introducer, parameters } state = outside;  // ESC [ ? 6 4 ; 1 c
   for (;;) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long elapsed =
-        (now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec);
-    if (elapsed >= limit_ns) return;
+    const std::int64_t left = until_ns - monotonic_ns();
+    if (left <= 0) return flags_seen;
     pollfd ready{hold.in_fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>((limit_ns - elapsed) / 1'000'000) + 1);
+    const int polled = ::poll(&ready, 1, static_cast<int>(left / 1'000'000) + 1);
     if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0 || (ready.revents & POLLIN) == 0) return;
+    if (polled <= 0 || (ready.revents & POLLIN) == 0) return flags_seen;
     char bytes[256];
     const ssize_t n = ::read(hold.in_fd, bytes, sizeof bytes);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return flags_seen;
     for (ssize_t i = 0; i < n; ++i) {
       const char c = bytes[i];
-      if (state == parameters && c == 'c') return;
+      if (state == parameters && c == 'c' && --answers == 0) return flags_seen;
+      if (state == parameters && c == 'u') flags_seen = true;
       if (state == parameters && ((c >= '0' && c <= '9') || c == ';')) continue;
       if (state == escape && c == '[') {
         state = introducer;
@@ -110,13 +133,29 @@ void drain_until_attributes_reply() {
 }
 
 void leave_terminal() {
-  if (hold.keyboard_pushed.load()) {
+  // What the terminal still owes is read first: the keyboard question's
+  // answer while it is due, and after a pop the answer to one more question,
+  // which the terminal sends behind every key event it sent with the flags
+  // still pushed (the release of the key that ended the program, above all).
+  int answers = 0;
+  std::int64_t until = 0;
+  const std::int64_t now = monotonic_ns();
+  const bool pushed = hold.keyboard_pushed.load();
+  if (hold.answer_due.exchange(false) && now < hold.answer_deadline_ns.load()) {
+    ++answers;
+    until = hold.answer_deadline_ns.load();
+  }
+  if (pushed) {
     // CAN ends a sequence a signal may have cut; the flags were pushed on the
     // program's screen, so they are popped before leaving it.
     write_all(hold.out_fd, "\x18", 1);
     write_all(hold.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
-    drain_until_attributes_reply();
+    write_all(hold.out_fd, keyboard_protocol::attributes_request.data(),
+              keyboard_protocol::attributes_request.size());
+    ++answers;
+    until = std::max(until, now + pop_answer_limit_ns);
   }
+  if (answers > 0 && drain_answers(answers, until) && !pushed) hold.flags_offered.store(true);
   write_all(hold.out_fd, hold.leave, hold.leave_length);
   if (hold.shape_changed.load()) write_all(hold.out_fd, hold.shape_reset, hold.shape_reset_length);
   ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.original);
@@ -142,7 +181,7 @@ void wake_with(char reason) {
 void install(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = handled_signals();
   action.sa_flags = SA_RESTART;
   ::sigaction(signal_number, &action, nullptr);
 }
@@ -168,8 +207,8 @@ void on_suspend(int) {
   if (hold.mode.compare_exchange_strong(expected, taken)) {
     ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.program);
     write_all(hold.out_fd, hold.enter, hold.enter_length);
-    if (hold.keyboard_pushed.load())
-      write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
+    if (hold.flags_offered.exchange(false)) hold.keyboard_pushed.store(true);
+    if (hold.keyboard_pushed.load()) write_push();
   }
   wake_with('R');
   errno = saved_errno;
@@ -331,7 +370,7 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   append_capability(enter, "civis");
   store(hold.enter, sizeof hold.enter, hold.enter_length, enter);
   hold.mode.store(taken);
-  ask_for_whole_keyboard();
+  ask_about_keyboard();
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -442,6 +481,7 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
       take_decoded(
           decoder_.feed(locale_input_.to_utf8(std::string_view(bytes, static_cast<std::size_t>(n))),
                         micros_now()));
+      take_answer();
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost();
     }
@@ -702,30 +742,49 @@ void TerminalDevice::finish() {
 
 namespace vx {
 
-void TerminalDevice::ask_for_whole_keyboard() {
+void TerminalDevice::ask_about_keyboard() {
   // What the library holds back goes out first: the flags belong to the
   // program's screen, which it has just entered.
   wnoutrefresh(stdscr);
   doupdate();
+  hold.answer_deadline_ns.store(monotonic_ns() + keyboard_protocol::answer_timeout * 1000);
+  hold.answer_due.store(true);
   write_all(hold.out_fd, keyboard_protocol::question.data(), keyboard_protocol::question.size());
-  KeyboardQuestion question(micros_now());
-  for (;;) {
-    const Micros t = micros_now();
-    // Keys typed meanwhile are kept, as typed ahead.
-    take_decoded(decoder_.expire(t));
-    switch (question.answer(decoder_.take_replies(), t)) {
-      case KeyboardQuestion::Answer::pending:
-        absorb(question.deadline() - t);
-        continue;
-      case KeyboardQuestion::Answer::whole_keyboard:
-        // Marked first: a signal from here on pops what may be pushed.
-        hold.keyboard_pushed.store(true);
-        write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
-        return;
-      case KeyboardQuestion::Answer::legacy:
-        return;
-    }
+  question_.emplace(micros_now());
+}
+
+// The answer comes whenever the terminal sends it, among the keys: those
+// typed before it are the legacy keys they were sent as.
+void TerminalDevice::take_answer() {
+  const std::vector<TerminalReply> replies = decoder_.take_replies();
+  for (const TerminalReply& reply : replies)
+    if (reply.kind == TerminalReply::Kind::device_attributes) hold.answer_due.store(false);
+  if (!question_) return;
+  switch (question_->answer(replies, micros_now())) {
+    case KeyboardQuestion::Answer::pending:
+      // A suspend may have read the answer on its way out, and acted on it.
+      if (!hold.answer_due.load()) question_.reset();
+      return;
+    case KeyboardQuestion::Answer::whole_keyboard:
+      push_whole_keyboard();
+      break;
+    case KeyboardQuestion::Answer::legacy:
+      break;
   }
+  question_.reset();
+}
+
+void TerminalDevice::push_whole_keyboard() {
+  // With the signals held off, a handler finds the flags either pushed and
+  // marked so, or neither, and pops exactly what was pushed.
+  const sigset_t signals = handled_signals();
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &signals, &before);
+  if (hold.mode.load() == taken && !hold.keyboard_pushed.load()) {
+    write_push();
+    hold.keyboard_pushed.store(true);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 
 #include "console/device.h"
 #include "terminal/input_decoder.h"
+#include "terminal/keyboard_protocol.h"
 #include "terminal/screen_view.h"
 #include "terminal/terminal_charset.h"
 
@@ -60,12 +61,15 @@ class TerminalDevice : public Device {
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
   [[noreturn]] void lost();
-  // Where the terminal speaks the kitty keyboard protocol, has it report
-  // every key as an escape code.
-  void ask_for_whole_keyboard();
+  // Asks whether the terminal speaks the kitty keyboard protocol; where its
+  // answer says so, has it report every key as an escape code.
+  void ask_about_keyboard();
+  void take_answer();
+  void push_whole_keyboard();
 
   Clock::time_point start_;
   InputDecoder decoder_;
+  std::optional<KeyboardQuestion> question_;  // while its answer is awaited
   std::deque<KeyPress> pending_;
   ColourDepth depth_ = ColourDepth::none;
   bool cache_pairs_ = true;
