@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -10,6 +12,7 @@
 #include "terminal/keyboard_protocol.h"
 #include "terminal/screen_view.h"
 #include "terminal/terminal_charset.h"
+#include "terminal/terminal_colours.h"
 
 namespace vx {
 
@@ -56,7 +59,6 @@ class TerminalDevice : public Device {
   void draw();
   void blank_everything();
   int pair_for(int fg, int bg);
-  int terminal_value(int pc_colour) const;
   void set_working_colours(int fg, int bg);
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
@@ -65,9 +67,11 @@ class TerminalDevice : public Device {
   // answer says so, has it report every key as an escape code.
   void ask_about_keyboard();
   void take_answer();
-  void push_whole_keyboard();
 
   Clock::time_point start_;
+  int in_fd_ = STDIN_FILENO;
+  int out_fd_ = STDOUT_FILENO;
+  int wake_fd_ = -1;  // readable when a signal has come
   InputDecoder decoder_;
   std::optional<KeyboardQuestion> question_;  // while its answer is awaited
   std::deque<KeyPress> pending_;
@@ -75,7 +79,7 @@ class TerminalDevice : public Device {
   bool cache_pairs_ = true;
   int pairs_[16][8] = {};
   int plain_pair_ = 0;
-  // The colours of pair 0: at first the system's working colours, yellow on
+  // The colours of pair 0: at first the program's working colours, yellow on
   // blue; then those of the line entry last seen.
   int working_fg_ = 14;
   int working_bg_ = 1;
