@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,12 @@ class FakeTerminal {
       }
       device.finish();
       if (report_leftover) {
+        // Read as a shell's line editor reads, byte by byte: a line
+        // discipline waiting for a whole line would hide what came.
+        termios shell{};
+        ::tcgetattr(STDIN_FILENO, &shell);
+        shell.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &shell);
         pollfd in{STDIN_FILENO, POLLIN, 0};
         char bytes[255];
         const ssize_t n = ::poll(&in, 1, 300) > 0 ? ::read(STDIN_FILENO, bytes, sizeof bytes) : 0;
@@ -298,6 +305,19 @@ TEST(TerminalDeviceOnAPty, AnEndingSignalBeforeTheAnswerPushesAndPopsNothing) {
   EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
   EXPECT_EQ(count(t.written(), pop), 0u);
   EXPECT_NE(t.written().find(leave_screen), std::string::npos);
+}
+
+TEST(TerminalDeviceOnAPty, AnAnswerStillDueAtTheEndIsNotLeftToTheShell) {
+  FakeTerminal t(/*report_leftover=*/true);
+  ASSERT_TRUE(t.await(menu_text));
+  t.send("\x1b");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  std::this_thread::sleep_for(50ms);
+  t.send(whole_keyboard_answer);
+  EXPECT_EQ(t.leftover(), 0);
+  t.ended();
+  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
+  EXPECT_EQ(count(t.written(), pop), 0u);
 }
 
 TEST(TerminalDeviceOnAPty, AnAnswerThatComesDuringASuspendPushesTheFlagsOnTheWayBack) {
