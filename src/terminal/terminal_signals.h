@@ -12,10 +12,10 @@ namespace vx {
 // end, a lost terminal, SIGTERM, SIGHUP and SIGQUIT hand the terminal back;
 // SIGTSTP hands it back and takes it again when the program continues.
 //
-// The handlers run what terminal_signals.cpp holds, and only that: everything
-// there is async-signal-safe, writing bytes prepared beforehand, setting the
+// The handlers run what terminal_signals.cpp holds, and only that: all they
+// reach is async-signal-safe, writing bytes prepared beforehand, setting the
 // terminal's modes and reading what the terminal still owes. The device
-// prepares what is held before it takes the terminal.
+// prepares what is held (`install`, `take`) before any handler needs it.
 namespace terminal_signals {
 
 // Why a handler woke the device, as bytes on the wake pipe.
