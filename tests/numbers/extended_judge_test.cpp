@@ -1,6 +1,7 @@
 // The portable extended arithmetic judged by the x87, bit for bit: every
 // operation on every pair of a table of hard operands, the powers the
-// decibel conversions take, and a random run. Skipped where `long double` is
+// decibel conversions take, the powers of special operands, and a random
+// run. Skipped where `long double` is
 // not the 80-bit extended format.
 #include <gtest/gtest.h>
 
