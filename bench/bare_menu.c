@@ -20,8 +20,8 @@ enum { rows = 25, columns = 80 };
 static unsigned char colours[rows][columns];
 static wchar_t text[rows][columns + 1];
 
-static int read_cells(const char *path) {
-  FILE *f = fopen(path, "r");
+static int read_cells(const char* path) {
+  FILE* f = fopen(path, "r");
   if (f == NULL) return 0;
   char line[2048];
   for (int r = 0; r < rows; ++r) {
@@ -31,7 +31,7 @@ static int read_cells(const char *path) {
       if (sscanf(line + 2 * c, "%2x", &value) != 1) return 0;
       colours[r][c] = (unsigned char)value;
     }
-    const char *glyphs = line + 2 * columns + 1;
+    const char* glyphs = line + 2 * columns + 1;
     mbstate_t state = {0};
     if (mbsrtowcs(text[r], &glyphs, columns, &state) != columns) return 0;
   }
@@ -39,7 +39,7 @@ static int read_cells(const char *path) {
   return 1;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   setlocale(LC_ALL, "");
   if (argc != 2 || !read_cells(argv[1])) {
     fputs("bare_menu: no cells\n", stderr);
