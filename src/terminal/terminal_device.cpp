@@ -92,7 +92,6 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
                             terminfo_text("rmkx") + terminfo_text("rmcup");
   const std::string enter = terminfo_text("smcup") + terminfo_text("smkx") + terminfo_text("civis");
   terminal_signals::take(program, leave, enter, shape_reset);
-  ask_about_keyboard();
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -175,6 +174,7 @@ void TerminalDevice::take_signals() {
 }
 
 void TerminalDevice::absorb(std::optional<Micros> timeout) {
+  ask_about_keyboard();  // before the first frame, where keys are read first
   bool first = true;
   for (;;) {
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
@@ -373,6 +373,8 @@ void TerminalDevice::show(const ScreenCells& cells, const CursorView& cursor) {
   pollfd fd{wake_fd_, POLLIN, 0};
   if (::poll(&fd, 1, 0) > 0) take_signals();
   draw();
+  // Asked behind the first frame, which then costs the terminal nothing.
+  ask_about_keyboard();
 }
 
 // --- The end ----------------------------------------------------------------
@@ -441,10 +443,13 @@ void TerminalDevice::finish() {
 // --- The whole keyboard -------------------------------------------------------
 
 void TerminalDevice::ask_about_keyboard() {
-  // What the library holds back goes out first: the flags belong to the
-  // program's screen, which it has just entered.
-  wnoutrefresh(stdscr);
-  doupdate();
+  if (asked_) return;
+  asked_ = true;
+  if (!have_frame_) {
+    // The flags belong to the program's screen: it is entered first.
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
   terminal_signals::expect_keyboard_answer(terminal_signals::monotonic_ns() +
                                            keyboard_protocol::answer_timeout * 1000);
   terminal_signals::write_out(keyboard_protocol::question);

@@ -63,8 +63,8 @@ class TerminalDevice : public Device {
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
   [[noreturn]] void lost();
-  // Asks whether the terminal speaks the kitty keyboard protocol; where its
-  // answer says so, has it report every key as an escape code.
+  // Asks once whether the terminal speaks the kitty keyboard protocol; where
+  // its answer says so, has it report every key as an escape code.
   void ask_about_keyboard();
   void take_answer();
 
@@ -73,6 +73,7 @@ class TerminalDevice : public Device {
   int out_fd_ = STDOUT_FILENO;
   int wake_fd_ = -1;  // readable when a signal has come
   InputDecoder decoder_;
+  bool asked_ = false;
   std::optional<KeyboardQuestion> question_;  // while its answer is awaited
   std::deque<KeyPress> pending_;
   ColourDepth depth_ = ColourDepth::none;

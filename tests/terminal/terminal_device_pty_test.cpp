@@ -228,9 +228,8 @@ TEST(TerminalDeviceOnAPty, ATerminalThatAnswersOnlyTheAttributesIsLeftAsItIs) {
 
 TEST(TerminalDeviceOnAPty, TheScreenIsDrawnBeforeTheAnswerWhichPushesTheFlagsWhenItComes) {
   FakeTerminal t;
-  const auto asked = t.await(keyboard_protocol::question);
-  ASSERT_TRUE(asked);
-  const auto shown = t.await(menu_text, *asked);
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  const auto shown = t.await(menu_text);
   ASSERT_TRUE(shown) << "the screen waits for the answer";
   EXPECT_EQ(count(t.written(), push), 0u);
   t.send(whole_keyboard_answer);
