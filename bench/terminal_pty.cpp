@@ -1,14 +1,16 @@
 // The terminal front end measured through a pseudo-terminal, as a user's
 // terminal emulator would see it: what the program writes and how fast.
 //
-//   build/terminal_pty [--idle-seconds N] [--keys N]
+//   build/terminal_pty [--idle-seconds N] [--keys N] [--starts N]
 //
 // It starts build/voltamperix on an 80x25 pseudo-terminal with TERM=xterm-256color (or
 // $VX_BENCH_TERM) and prints: the bytes of the first menu frame against the bytes of the glyphs it
-// shows, the time from start to that frame, the bytes and the time from a key
-// written to the screen updated for each typed digit, the time from Esc to the
-// farewell, the peak resident memory, and the CPU time used while idle at the
-// menu and at a prompt (the decibel value of option Q).
+// shows, the time from start to that frame, the same against build/bare_menu (a bare program on
+// ncursesw drawing the same cells) in alternating starts, with the pseudo-terminal answering the
+// device attributes question as terminals do and answering nothing, the bytes and the time from a
+// key written to the screen updated for each typed digit, the time from Esc to the farewell, the
+// peak resident memory, and the CPU time used while idle at the menu and at a prompt (the decibel
+// value of option Q).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -25,10 +27,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
 #include "headless/replay.h"
+#include "terminal/terminal_colours.h"
 
 namespace {
 
@@ -56,8 +60,13 @@ struct Session {
   int master = -1;
   Clock::time_point started;
   std::string output;  // everything the program wrote
+  // Answer each device attributes question, as a terminal without the
+  // keyboard protocol would.
+  bool answer_attributes = false;
+  std::size_t asked_up_to = 0;
 
-  Session(const std::string& program, const std::vector<std::string>& args) {
+  Session(const std::string& program, const std::vector<std::string>& args, bool answering = false)
+      : answer_attributes(answering) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -92,9 +101,26 @@ struct Session {
       if (got.empty() && first) *first = Clock::now();
       got.append(buffer, static_cast<std::size_t>(n));
       wait = 0;
+      if (answer_attributes) answer_questions(output + got);
     }
     output += got;
     return got;
+  }
+
+  void answer_questions(const std::string& so_far) {
+    static const std::string question = "\x1b[c";
+    for (std::size_t at = so_far.find(question, asked_up_to); at != std::string::npos;
+         at = so_far.find(question, asked_up_to)) {
+      write_key("\x1b[?62;22c");
+      asked_up_to = at + question.size();
+    }
+  }
+
+  // Ends it at once, when only its start was of interest.
+  void kill_now() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(master);
   }
 
   // Reads until `text` has come and the output has been quiet for `quiet_ms`;
@@ -184,18 +210,77 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
+double median(std::vector<double> v) {
+  return percentile(std::move(v), 0.5);
+}
+
+// The menu's cells as bare_menu reads them, in a file of their own.
+std::string write_menu_cells() {
+  const vx::ReplayRun run = vx::replay("");
+  std::string text;
+  for (int r = 1; r <= vx::screen_rows; ++r) {
+    std::string glyphs;
+    for (int c = 1; c <= vx::screen_columns; ++c) {
+      const vx::Cell& cell = run.device->display().at(r, c);
+      char colours[3];
+      std::snprintf(colours, sizeof colours, "%X%X", vx::terminal_colour(cell.fg),
+                    vx::terminal_colour(cell.bg));
+      text += colours;
+      glyphs += vx::utf8_of(vx::cp437_glyphs[cell.code]);
+    }
+    text += " " + glyphs + "\n";
+  }
+  char path[] = "/tmp/vx-bare-menu.XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    die("cannot write the menu's cells");
+  close(fd);
+  return path;
+}
+
+// Starts each program `starts` times, in turn, and times each from its start
+// to the last byte of its first full frame.
+void compare_starts(const std::string& dir, int starts, bool answering) {
+  const std::string cells = write_menu_cells();
+  std::vector<double> program, bare;
+  for (int i = 0; i < starts; ++i) {
+    for (int which = 0; which < 2; ++which) {
+      Session s(which == 0 ? dir + "/voltamperix" : dir + "/bare_menu",
+                which == 0 ? std::vector<std::string>{} : std::vector<std::string>{cells},
+                answering);
+      Clock::time_point done{};
+      s.read_until("[ESC] Exit", 20, &done);
+      (which == 0 ? program : bare).push_back(micros_between(s.started, done));
+      s.kill_now();
+    }
+  }
+  unlink(cells.c_str());
+  const double p = median(program), b = median(bare);
+  std::printf(
+      "start to first full frame, %s, %d alternating starts each: median %.2f ms, a bare"
+      " ncursesw program drawing the same cells %.2f ms: %.2fx\n",
+      answering ? "the pseudo-terminal answering the attributes" : "the pseudo-terminal silent",
+      starts, p / 1e3, b / 1e3, p / b);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int idle_seconds = 10;
   int key_count = 2000;
+  int compared_starts = 40;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--idle-seconds") == 0) idle_seconds = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--keys") == 0) key_count = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--starts") == 0) compared_starts = std::atoi(argv[i + 1]);
   }
   const std::string dir = here();
   const char* term = std::getenv("VX_BENCH_TERM");
   std::printf("terminal: %s, 80x25 pseudo-terminal\n", term ? term : "xterm-256color");
+  if (compared_starts > 0) {
+    compare_starts(dir, compared_starts, true);
+    compare_starts(dir, compared_starts, false);
+  }
 
   // The menu: first frame, idle, Esc to the farewell.
   {

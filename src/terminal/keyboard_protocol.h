@@ -9,9 +9,9 @@ namespace vx {
 
 // Terminals that speak the kitty keyboard protocol can report every key as
 // an escape code: Shift, Ctrl and Alt pressed alone, releases, Pause, the
-// keypad. The program asks at the start; where the terminal answers, it
-// pushes the flags below onto the terminal's stack of flags, and pops them
-// on every way out.
+// keypad. The program asks at the start and goes on at once; where the
+// terminal's answer, whenever it comes, says so, it pushes the flags below
+// onto the terminal's stack of flags, and pops them on every way out.
 namespace keyboard_protocol {
 
 // The protocol's question, with the device attributes request behind it:
@@ -28,7 +28,9 @@ inline constexpr std::string_view pop = "\x1b[<u";
 // terminal sent with the flags still pushed.
 inline constexpr std::string_view attributes_request = "\x1b[c";
 
-// How long a terminal that answers nothing at all delays the start.
+// After this long an answer is no longer expected: the terminal is taken for
+// one that does not speak the protocol, and the program leaves without
+// reading its answer. Nothing ever waits for it.
 inline constexpr Micros answer_timeout = 1'000'000;
 
 }  // namespace keyboard_protocol
@@ -44,8 +46,8 @@ class KeyboardQuestion {
   // Takes the replies that came since the last call; the answer known `now`.
   Answer answer(const std::vector<TerminalReply>& replies, Micros now);
 
-  // When, without an answer, the terminal counts as one that does not speak
-  // the protocol.
+  // From when on, without an answer, the terminal counts as one that does
+  // not speak the protocol.
   Micros deadline() const { return deadline_; }
 
  private:

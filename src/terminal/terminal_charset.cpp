@@ -6,22 +6,11 @@
 #include <cstring>
 
 #include "console/cp437.h"
-
-// Last: its capability names are macros.
-#define NCURSES_WIDECHAR 1
-#define NCURSES_NOMACROS 1
-#include <curses.h>
-#include <term.h>
+#include "terminal/terminfo.h"
 
 namespace vx {
 
 namespace {
-
-const char* terminfo_string(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
-  return s;
-}
 
 // The terminal's character for an alternate set letter, from the pairs of
 // `acsc`; none when the terminal does not draw it.

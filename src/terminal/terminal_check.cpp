@@ -7,6 +7,7 @@
 #include <string>
 
 #include "terminal/terminal_device.h"
+#include "terminal/terminfo.h"
 
 // Last: its capability names are macros.
 #define NCURSES_WIDECHAR 1
@@ -24,8 +25,7 @@ std::optional<std::string> terminal_problem() {
   int error = 0;
   if (setupterm(term, STDOUT_FILENO, &error) != OK)
     return std::string("unknown terminal type \"") + term + "\" (TERM)";
-  const char* cup = tigetstr("cup");
-  const bool can_place = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  const bool can_place = terminfo_string("cup") != nullptr;
   del_curterm(cur_term);
   if (!can_place)
     return std::string("the terminal type \"") + term + "\" (TERM) cannot place the cursor";

@@ -1,18 +1,13 @@
 #include "terminal/terminal_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +15,8 @@
 #include "console/cp437.h"
 #include "console/pc_timer.h"
 #include "terminal/keyboard_protocol.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminfo.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -27,240 +24,12 @@
 
 namespace vx {
 
-namespace {
-
-// --- What the signal handlers need, kept where they can reach it ------------
-//
-// Every ending goes through `hand_back`, which only writes prepared bytes and
-// sets the terminal's modes: it is safe in a signal handler and does its work
-// once, whoever calls it first.
-
-enum Mode : int { not_taken, taken, suspended, handed_back };
-
-struct Hold {
-  int in_fd = STDIN_FILENO;
-  int out_fd = STDOUT_FILENO;
-  termios original{};
-  termios program{};
-  char leave[512] = {};  // back to the user's screen and modes
-  std::size_t leave_length = 0;
-  char enter[512] = {};  // and into the program's again, after a suspend
-  std::size_t enter_length = 0;
-  char shape_reset[64] = {};  // the cursor's own shape, once it has been changed
-  std::size_t shape_reset_length = 0;
-  std::atomic<bool> shape_changed{false};
-  std::atomic<bool> keyboard_pushed{false};  // the terminal reports every key
-  std::atomic<int> mode{not_taken};
-  int wake[2] = {-1, -1};
-};
-
-Hold hold;
-
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
-
-void write_all(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a terminal that is gone takes nothing more
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-// Key events the terminal sent before it took the pop (the release of the
-// key that ended the program, above all) would reach the shell as escape
-// codes. The terminal answers a device attributes request in order, after
-// the pop: everything before that answer is still the program's. A terminal
-// that stays silent is given up on after a while.
-void drain_until_attributes_reply() {
-  constexpr long limit_ns = 500'000'000;
-  write_all(hold.out_fd, keyboard_protocol::attributes_request.data(),
-            keyboard_protocol::attributes_request.size());
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  enum { outside, escape, introducer, parameters } state = outside;  // ESC [ ? 6 4 ; 1 c
-  for (;;) {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long elapsed =
-        (now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec);
-    if (elapsed >= limit_ns) return;
-    pollfd ready{hold.in_fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>((limit_ns - elapsed) / 1'000'000) + 1);
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0 || (ready.revents & POLLIN) == 0) return;
-    char bytes[256];
-    const ssize_t n = ::read(hold.in_fd, bytes, sizeof bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    for (ssize_t i = 0; i < n; ++i) {
-      const char c = bytes[i];
-      if (state == parameters && c == 'c') return;
-      if (state == parameters && ((c >= '0' && c <= '9') || c == ';')) continue;
-      if (state == escape && c == '[') {
-        state = introducer;
-      } else if (state == introducer && c == '?') {
-        state = parameters;
-      } else {
-        state = c == '\x1b' ? escape : outside;
-      }
-    }
-  }
-}
-
-void leave_terminal() {
-  if (hold.keyboard_pushed.load()) {
-    // CAN ends a sequence a signal may have cut; the flags were pushed on the
-    // program's screen, so they are popped before leaving it.
-    write_all(hold.out_fd, "\x18", 1);
-    write_all(hold.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
-    drain_until_attributes_reply();
-  }
-  write_all(hold.out_fd, hold.leave, hold.leave_length);
-  if (hold.shape_changed.load()) write_all(hold.out_fd, hold.shape_reset, hold.shape_reset_length);
-  ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.original);
-  ::tcflush(hold.in_fd, TCIFLUSH);  // keys typed at the program are not the shell's
-}
-
-void hand_back() {
-  int expected = taken;
-  if (hold.mode.compare_exchange_strong(expected, handed_back)) {
-    leave_terminal();
-    return;
-  }
-  expected = suspended;  // already the user's
-  hold.mode.compare_exchange_strong(expected, handed_back);
-}
-
-void wake_with(char reason) {
-  if (hold.wake[1] >= 0) {
-    [[maybe_unused]] const ssize_t n = ::write(hold.wake[1], &reason, 1);
-  }
-}
-
-void install(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-void on_ending_signal(int signal_number) {
-  hand_back();
-  install(signal_number, SIG_DFL);
-  ::raise(signal_number);  // delivered, by default, as this handler returns
-}
-
-void on_suspend(int) {
-  const int saved_errno = errno;
-  int expected = taken;
-  if (hold.mode.compare_exchange_strong(expected, suspended)) leave_terminal();
-  install(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);  // stops here until continued
-  install(SIGTSTP, on_suspend);
-  expected = suspended;
-  if (hold.mode.compare_exchange_strong(expected, taken)) {
-    ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.program);
-    write_all(hold.out_fd, hold.enter, hold.enter_length);
-    if (hold.keyboard_pushed.load())
-      write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
-  }
-  wake_with('R');
-  errno = saved_errno;
-}
-
-void on_continue(int) {
-  const int saved_errno = errno;
-  // Stopped by a signal that cannot be caught, the shell may have set its own
-  // modes meanwhile.
-  if (hold.mode.load() == taken) ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.program);
-  wake_with('R');
-  errno = saved_errno;
-}
-
-void on_resize(int) {
-  const int saved_errno = errno;
-  wake_with('W');
-  errno = saved_errno;
-}
-
-void on_interrupt(int) {
-  const int saved_errno = errno;
-  wake_with('I');
-  errno = saved_errno;
-}
-
-// --- Terminfo -------------------------------------------------------------
-
-const char* capability(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
-  return s;
-}
-
-std::string capability_text(const char* name) {
-  const char* s = capability(name);
-  return s ? std::string(s) : std::string();
-}
-
-void append_capability(std::string& out, const char* name) {
-  out += capability_text(name);
-}
-
-void store(char* buffer, std::size_t size, std::size_t& length, const std::string& bytes) {
-  length = std::min(bytes.size(), size);
-  std::memcpy(buffer, bytes.data(), length);
-}
-
-std::vector<KeySequence> terminfo_keys() {
-  struct Named {
-    const char* name;
-    KeyEntry entry;
-  };
-  static const Named names[] = {
-      {"kcuu1", KeyEntry::extended(scan::up)},       {"kcud1", KeyEntry::extended(scan::down)},
-      {"kcub1", KeyEntry::extended(scan::left)},     {"kcuf1", KeyEntry::extended(scan::right)},
-      {"khome", KeyEntry::extended(scan::home)},     {"kend", KeyEntry::extended(scan::end)},
-      {"kpp", KeyEntry::extended(scan::page_up)},    {"knp", KeyEntry::extended(scan::page_down)},
-      {"kich1", KeyEntry::extended(scan::ins)},      {"kdch1", KeyEntry::extended(scan::del)},
-      {"kcbt", KeyEntry::extended(scan::shift_tab)}, {"kent", KeyEntry::ordinary(13)},
-      {"kf1", KeyEntry::extended(scan::f1)},         {"kf2", KeyEntry::extended(scan::f1 + 1)},
-      {"kf3", KeyEntry::extended(scan::f1 + 2)},     {"kf4", KeyEntry::extended(scan::f1 + 3)},
-      {"kf5", KeyEntry::extended(scan::f1 + 4)},     {"kf6", KeyEntry::extended(scan::f1 + 5)},
-      {"kf7", KeyEntry::extended(scan::f1 + 6)},     {"kf8", KeyEntry::extended(scan::f1 + 7)},
-      {"kf9", KeyEntry::extended(scan::f1 + 8)},     {"kf10", KeyEntry::extended(scan::f10)},
-      {"kf11", KeyEntry::extended(scan::f11)},       {"kf12", KeyEntry::extended(scan::f12)},
-  };
-  std::vector<KeySequence> keys;
-  for (const Named& n : names)
-    if (const char* s = capability(n.name)) keys.push_back({s, n.entry});
-  return keys;
-}
-
-}  // namespace
-
 // --- Setting up -------------------------------------------------------------
 
 TerminalDevice::TerminalDevice() : start_(Clock::now()) {
-  hold.in_fd = STDIN_FILENO;
-  hold.out_fd = STDOUT_FILENO;
-  ::tcgetattr(hold.out_fd, &hold.original);
-  if (::pipe2(hold.wake, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-
   // Handlers of our own before the library starts, so that it sets none.
-  install(SIGTERM, on_ending_signal);
-  install(SIGHUP, on_ending_signal);
-  install(SIGQUIT, on_ending_signal);
-  install(SIGTSTP, on_suspend);
-  install(SIGCONT, on_continue);
-  install(SIGWINCH, on_resize);
-  install(SIGINT, on_interrupt);
+  wake_fd_ = terminal_signals::install(in_fd_, out_fd_);
+  if (wake_fd_ < 0) throw std::runtime_error("no pipe");
 
   if (newterm(nullptr, stdout, stdin) == nullptr) throw std::runtime_error("no terminal");
   raw();
@@ -275,16 +44,16 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   scrollok(stdscr, FALSE);
   idlok(stdscr, TRUE);
   curs_set(0);
+  termios program{};
   {
-    termios t{};
-    ::tcgetattr(hold.out_fd, &t);
+    termios& t = program;
+    ::tcgetattr(out_fd_, &t);
     t.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    ::tcsetattr(hold.out_fd, TCSADRAIN, &t);
+    ::tcsetattr(out_fd_, TCSADRAIN, &t);
     def_prog_mode();
-    hold.program = t;
   }
 
   if (has_colors()) {
@@ -305,40 +74,29 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   take_character_set();
 
   const std::string term = termname() ? termname() : "";
-  if (const char* ss = capability("Ss")) {
+  std::string shape_reset;
+  if (const char* ss = terminfo_string("Ss")) {
     // Blinking, like the PC's cursor.
     underline_shape_ = tiparm(ss, 3);
     block_shape_ = tiparm(ss, 1);
-    const char* se = capability("Se");
-    store(hold.shape_reset, sizeof hold.shape_reset, hold.shape_reset_length,
-          se ? std::string(se) : std::string(tiparm(ss, 0)));
+    const char* se = terminfo_string("Se");
+    shape_reset = se ? std::string(se) : std::string(tiparm(ss, 0));
   } else if (term.rfind("linux", 0) == 0) {
     underline_shape_ = "\x1b[?2c";
     block_shape_ = "\x1b[?4c";  // the lower half of the cell
-    store(hold.shape_reset, sizeof hold.shape_reset, hold.shape_reset_length, "\x1b[?0c");
+    shape_reset = "\x1b[?0c";
   }
 
   // CAN first: a signal may come in the middle of a sequence, which it ends.
-  std::string leave = "\x18";
-  append_capability(leave, "sgr0");
-  append_capability(leave, "cnorm");
-  append_capability(leave, "rmkx");
-  append_capability(leave, "rmcup");
-  store(hold.leave, sizeof hold.leave, hold.leave_length, leave);
-  std::string enter;
-  append_capability(enter, "smcup");
-  append_capability(enter, "smkx");
-  append_capability(enter, "civis");
-  store(hold.enter, sizeof hold.enter, hold.enter_length, enter);
-  hold.mode.store(taken);
-  ask_for_whole_keyboard();
+  const std::string leave = "\x18" + terminfo_text("sgr0") + terminfo_text("cnorm") +
+                            terminfo_text("rmkx") + terminfo_text("rmcup");
+  const std::string enter = terminfo_text("smcup") + terminfo_text("smkx") + terminfo_text("civis");
+  terminal_signals::take(program, leave, enter, shape_reset);
 }
 
 TerminalDevice::~TerminalDevice() {
-  hand_back();
-  ::close(hold.wake[0]);
-  ::close(hold.wake[1]);
-  hold.wake[0] = hold.wake[1] = -1;
+  terminal_signals::hand_back();
+  terminal_signals::uninstall();
 }
 
 // In a locale other than UTF-8 the glyphs are drawn with what the locale and
@@ -379,7 +137,7 @@ void TerminalDevice::bell() {
 // --- Keys -------------------------------------------------------------------
 
 void TerminalDevice::lost() {
-  hand_back();
+  terminal_signals::hand_back();
   throw TerminalLost{};
 }
 
@@ -394,12 +152,13 @@ void TerminalDevice::take_signals() {
   char reasons[64];
   bool resize = false, repaint = false;
   for (;;) {
-    const ssize_t n = ::read(hold.wake[0], reasons, sizeof reasons);
+    const ssize_t n = ::read(wake_fd_, reasons, sizeof reasons);
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) {
-      if (reasons[i] == 'W') resize = true;
-      if (reasons[i] == 'R') repaint = resize = true;
-      if (reasons[i] == 'I') pending_.push_back(KeyPress::of(KeyEntry::break_entry()));
+      if (reasons[i] == terminal_signals::resized) resize = true;
+      if (reasons[i] == terminal_signals::to_repaint) repaint = resize = true;
+      if (reasons[i] == terminal_signals::interrupted)
+        pending_.push_back(KeyPress::of(KeyEntry::break_entry()));
     }
   }
   if (resize) fit_to_terminal();
@@ -415,9 +174,10 @@ void TerminalDevice::take_signals() {
 }
 
 void TerminalDevice::absorb(std::optional<Micros> timeout) {
+  ask_about_keyboard();  // before the first frame, where keys are read first
   bool first = true;
   for (;;) {
-    pollfd fds[2] = {{hold.in_fd, POLLIN, 0}, {hold.wake[0], POLLIN, 0}};
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
     timespec ts{0, 0};
     if (first && timeout) {
       const Micros t = std::max<Micros>(*timeout, 0);
@@ -433,7 +193,7 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
     if (fds[1].revents & POLLIN) take_signals();
     if (fds[0].revents & POLLIN) {
       char bytes[4096];
-      const ssize_t n = ::read(hold.in_fd, bytes, sizeof bytes);
+      const ssize_t n = ::read(in_fd_, bytes, sizeof bytes);
       if (n == 0) lost();
       if (n < 0) {
         if (errno == EINTR || errno == EAGAIN) continue;
@@ -442,6 +202,7 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
       take_decoded(
           decoder_.feed(locale_input_.to_utf8(std::string_view(bytes, static_cast<std::size_t>(n))),
                         micros_now()));
+      take_answer();
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost();
     }
@@ -484,7 +245,7 @@ std::optional<KeyPress> TerminalDevice::wait_press(std::optional<Ticks> deadline
 
 void TerminalDevice::fit_to_terminal() {
   winsize ws{};
-  if (::ioctl(hold.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+  if (::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     resizeterm(ws.ws_row, ws.ws_col);
   }
   blank_everything();
@@ -500,27 +261,13 @@ void TerminalDevice::blank_everything() {
   for (int r = 0; r < LINES; ++r) mvwadd_wchnstr(stdscr, r, 0, row.data(), COLS);
 }
 
-int TerminalDevice::terminal_value(int pc_colour) const {
-  switch (depth_) {
-    case ColourDepth::direct:
-      return static_cast<int>(pc_rgb(pc_colour));
-    case ColourDepth::sixteen:
-      return terminal_colour(pc_colour);
-    case ColourDepth::eight:
-      return terminal_colour(pc_colour) & 7;
-    case ColourDepth::none:
-      break;
-  }
-  return -1;
-}
-
 // The library puts the terminal back to pair 0 after every update, so a cell
 // in other colours costs their sequences twice. Pair 0 is therefore the colours
 // in which the user types: a typed digit is then a byte.
 void TerminalDevice::set_working_colours(int fg, int bg) {
   working_fg_ = fg;
   working_bg_ = bg;
-  assume_default_colors(terminal_value(fg), terminal_value(bg));
+  assume_default_colors(colour_value(depth_, fg), colour_value(depth_, bg));
   for (auto& row : pairs_)
     for (int& pair : row) pair = -1;
   if (have_frame_) {
@@ -535,7 +282,7 @@ int TerminalDevice::pair_for(int fg, int bg) {
   if (depth_ == ColourDepth::none) return 0;
   if (fg == working_fg_ && bg == working_bg_) return 0;
   if (cache_pairs_ && pairs_[fg][bg] >= 0) return pairs_[fg][bg];
-  int pair = alloc_pair(terminal_value(fg), terminal_value(bg));
+  int pair = alloc_pair(colour_value(depth_, fg), colour_value(depth_, bg));
   if (pair < 0) pair = 0;
   if (cache_pairs_) pairs_[fg][bg] = pair;
   return pair;
@@ -561,7 +308,7 @@ void TerminalDevice::set_cursor_look(CursorShape shape) {
 }
 
 void TerminalDevice::draw() {
-  const TerminalSize size{LINES, COLS};
+  const WindowSize size{LINES, COLS};
   const ScreenView view = view_for(size, frame_, cursor_);
   if (!view.fits) {
     blank_everything();
@@ -610,8 +357,8 @@ void TerminalDevice::draw() {
   if (look_ != CursorShape::hidden && !shape_sent_) {
     const std::string& sequence = look_ == CursorShape::underline ? underline_shape_ : block_shape_;
     if (!sequence.empty()) {
-      write_all(hold.out_fd, sequence.data(), sequence.size());
-      hold.shape_changed.store(true);
+      terminal_signals::write_out(sequence);
+      terminal_signals::cursor_shape_changed();
     }
     shape_sent_ = true;
   }
@@ -623,27 +370,29 @@ void TerminalDevice::show(const ScreenCells& cells, const CursorView& cursor) {
   cursor_ = cursor;
   have_frame_ = true;
   // A resize that came while the program was busy is taken before drawing.
-  pollfd fd{hold.wake[0], POLLIN, 0};
+  pollfd fd{wake_fd_, POLLIN, 0};
   if (::poll(&fd, 1, 0) > 0) take_signals();
   draw();
+  // Asked behind the first frame, which then costs the terminal nothing.
+  ask_about_keyboard();
 }
 
 // --- The end ----------------------------------------------------------------
 
 std::string TerminalDevice::final_frame() const {
   winsize ws{};
-  TerminalSize size{LINES, COLS};
-  if (::ioctl(hold.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+  WindowSize size{LINES, COLS};
+  if (::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     size = {ws.ws_row, ws.ws_col};
   const ScreenView view = rows_kept_at_end(size, frame_, cursor_);
   const int width = std::min(size.columns, screen_columns);
   const int last = view.last_row;
 
-  const char* cup = capability("cup");
-  const char* setaf = capability("setaf");
-  const char* setab = capability("setab");
-  const std::string sgr0 = capability_text("sgr0");
-  std::string out = capability_text("clear");
+  const char* cup = terminfo_string("cup");
+  const char* setaf = terminfo_string("setaf");
+  const char* setab = terminfo_string("setab");
+  const std::string sgr0 = terminfo_text("sgr0");
+  std::string out = terminfo_text("clear");
   if (!cup) return out;
   struct Look {
     int fg = -1, bg = -1;
@@ -656,16 +405,11 @@ std::string TerminalDevice::final_frame() const {
       const Cell& cell = frame_.at(r, c);
       if (cell.fg != current.fg || cell.bg != current.bg || cell.blink != current.blink) {
         out += sgr0;
-        if (cell.blink) append_capability(out, "blink");
-        if (depth_ == ColourDepth::eight && cell.fg >= 8) append_capability(out, "bold");
+        if (cell.blink) out += terminfo_text("blink");
+        if (depth_ == ColourDepth::eight && cell.fg >= 8) out += terminfo_text("bold");
         if (setaf && setab && depth_ != ColourDepth::none) {
-          const bool direct = depth_ == ColourDepth::direct;
-          const int fg = direct                         ? static_cast<int>(pc_rgb(cell.fg))
-                         : depth_ == ColourDepth::eight ? terminal_colour(cell.fg) & 7
-                                                        : terminal_colour(cell.fg);
-          const int bg = direct ? static_cast<int>(pc_rgb(cell.bg)) : terminal_colour(cell.bg);
-          out += tiparm(setaf, fg);
-          out += tiparm(setab, bg);
+          out += tiparm(setaf, colour_value(depth_, cell.fg));
+          out += tiparm(setab, colour_value(depth_, cell.bg));
         }
         current = {cell.fg, cell.bg, cell.blink};
       }
@@ -685,43 +429,49 @@ void TerminalDevice::finish() {
   if (finished_) return;
   finished_ = true;
   const std::string frame = final_frame();
-  if (hold.mode.load() != taken) return;
-  hand_back();
+  if (!terminal_signals::is_taken()) return;
+  terminal_signals::hand_back();
   // The last frame stays on the user's screen, the shell going on at the
   // Console's cursor below it.
-  write_all(hold.out_fd, frame.data(), frame.size());
+  terminal_signals::write_out(frame);
 }
-
-}  // namespace vx
 
 // --- The whole keyboard -------------------------------------------------------
 
-namespace vx {
-
-void TerminalDevice::ask_for_whole_keyboard() {
-  // What the library holds back goes out first: the flags belong to the
-  // program's screen, which it has just entered.
-  wnoutrefresh(stdscr);
-  doupdate();
-  write_all(hold.out_fd, keyboard_protocol::question.data(), keyboard_protocol::question.size());
-  KeyboardQuestion question(micros_now());
-  for (;;) {
-    const Micros t = micros_now();
-    // Keys typed meanwhile are kept, as typed ahead.
-    take_decoded(decoder_.expire(t));
-    switch (question.answer(decoder_.take_replies(), t)) {
-      case KeyboardQuestion::Answer::pending:
-        absorb(question.deadline() - t);
-        continue;
-      case KeyboardQuestion::Answer::whole_keyboard:
-        // Marked first: a signal from here on pops what may be pushed.
-        hold.keyboard_pushed.store(true);
-        write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
-        return;
-      case KeyboardQuestion::Answer::legacy:
-        return;
-    }
+void TerminalDevice::ask_about_keyboard() {
+  if (asked_) return;
+  asked_ = true;
+  if (!have_frame_) {
+    // The flags belong to the program's screen: it is entered first.
+    wnoutrefresh(stdscr);
+    doupdate();
   }
+  terminal_signals::expect_keyboard_answer(terminal_signals::monotonic_ns() +
+                                           keyboard_protocol::answer_timeout * 1000);
+  terminal_signals::write_out(keyboard_protocol::question);
+  question_.emplace(micros_now());
+}
+
+// The answer comes whenever the terminal sends it, among the keys: those
+// typed before it are the legacy keys they were sent as.
+void TerminalDevice::take_answer() {
+  const std::vector<TerminalReply> replies = decoder_.take_replies();
+  for (const TerminalReply& reply : replies)
+    if (reply.kind == TerminalReply::Kind::device_attributes)
+      terminal_signals::keyboard_answer_read();
+  if (!question_) return;
+  switch (question_->answer(replies, micros_now())) {
+    case KeyboardQuestion::Answer::pending:
+      // A suspend may have read the answer on its way out, and acted on it.
+      if (!terminal_signals::keyboard_answer_due()) question_.reset();
+      return;
+    case KeyboardQuestion::Answer::whole_keyboard:
+      terminal_signals::push_keyboard_flags();
+      break;
+    case KeyboardQuestion::Answer::legacy:
+      break;
+  }
+  question_.reset();
 }
 
 }  // namespace vx

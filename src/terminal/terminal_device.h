@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -7,8 +9,10 @@
 
 #include "console/device.h"
 #include "terminal/input_decoder.h"
-#include "terminal/screen_view.h"
+#include "terminal/keyboard_protocol.h"
+#include "console/screen_view.h"
 #include "terminal/terminal_charset.h"
+#include "terminal/terminal_colours.h"
 
 namespace vx {
 
@@ -55,23 +59,28 @@ class TerminalDevice : public Device {
   void draw();
   void blank_everything();
   int pair_for(int fg, int bg);
-  int terminal_value(int pc_colour) const;
   void set_working_colours(int fg, int bg);
   void set_cursor_look(CursorShape shape);
   std::string final_frame() const;
   [[noreturn]] void lost();
-  // Where the terminal speaks the kitty keyboard protocol, has it report
-  // every key as an escape code.
-  void ask_for_whole_keyboard();
+  // Asks once whether the terminal speaks the kitty keyboard protocol; where
+  // its answer says so, has it report every key as an escape code.
+  void ask_about_keyboard();
+  void take_answer();
 
   Clock::time_point start_;
+  int in_fd_ = STDIN_FILENO;
+  int out_fd_ = STDOUT_FILENO;
+  int wake_fd_ = -1;  // readable when a signal has come
   InputDecoder decoder_;
+  bool asked_ = false;
+  std::optional<KeyboardQuestion> question_;  // while its answer is awaited
   std::deque<KeyPress> pending_;
   ColourDepth depth_ = ColourDepth::none;
   bool cache_pairs_ = true;
   int pairs_[16][8] = {};
   int plain_pair_ = 0;
-  // The colours of pair 0: at first the system's working colours, yellow on
+  // The colours of pair 0: at first the program's working colours, yellow on
   // blue; then those of the line entry last seen.
   int working_fg_ = 14;
   int working_bg_ = 1;

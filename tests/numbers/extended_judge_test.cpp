@@ -1,12 +1,14 @@
 // The portable extended arithmetic judged by the x87, bit for bit: every
 // operation on every pair of a table of hard operands, the powers the
-// decibel conversions take, and a random run. Skipped where `long double` is
+// decibel conversions take, the powers of special operands, and a random
+// run. Skipped where `long double` is
 // not the 80-bit extended format.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,69 @@ TEST(ExtendedJudgedByTheX87, ThePowersOfTheDecibelConversionsAndTheCoilSquares) 
           << diameter << "/" << divisor;
     }
   }
+}
+
+// Powers that the standard's special cases decide, each pinned to its
+// value: the program and the judge's rules must both give it, whatever the C
+// library's powl says (for pow(-inf, -2^63) some give +inf).
+TEST(ExtendedJudgedByTheX87, ThePowersOfSpecialOperandsAreTheStandards) {
+  if (!judge_available) GTEST_SKIP() << "long double is not the 80-bit extended format here";
+  const Extended inf = Extended::infinity(), zero = Extended(), one = whole(1);
+  const Extended nan = Extended::default_nan();
+  const Extended signalling = Extended::from_bits(0x7FFF, top | 1);
+  const Extended odd_64_bits = Extended::from_bits(0x403E, top | 1);  // 2^63 + 1
+  const Extended half = of(0.5);
+  struct Case {
+    const char* name;
+    Extended base, exponent, power;
+  } const cases[] = {
+      {"-inf^-2^63", -inf, -two_to(63), zero},
+      {"-inf^-(2^63+1)", -inf, -odd_64_bits, -zero},
+      {"-inf^3", -inf, whole(3), -inf},
+      {"-inf^2", -inf, whole(2), inf},
+      {"-inf^0.5", -inf, half, inf},
+      {"-inf^-3", -inf, whole(-3), -zero},
+      {"-inf^-2.5", -inf, of(-2.5), zero},
+      {"+inf^-1", inf, whole(-1), zero},
+      {"+inf^0.5", inf, half, inf},
+      {"-0^-3", -zero, whole(-3), -inf},
+      {"-0^-2^63", -zero, -two_to(63), inf},
+      {"-0^-(2^63+1)", -zero, -odd_64_bits, -inf},
+      {"+0^-inf", zero, -inf, inf},
+      {"-0^3", -zero, whole(3), -zero},
+      {"-0^2^63", -zero, two_to(63), zero},
+      {"-0^+inf", -zero, inf, zero},
+      {"-0^0.5", -zero, half, zero},
+      {"-1^+inf", -one, inf, one},
+      {"-1^-inf", -one, -inf, one},
+      {"0.5^-inf", half, -inf, inf},
+      {"0.5^+inf", half, inf, zero},
+      {"2^-inf", whole(2), -inf, zero},
+      {"-2^+inf", whole(-2), inf, inf},
+      {"nan^0", nan, zero, one},
+      {"nan^-0", nan, -zero, one},
+      {"1^nan", one, nan, one},
+      {"1^-inf", one, -inf, one},
+      {"-1^nan", -one, nan, nan},
+      {"nan^1", nan, one, nan},
+      {"signalling^0", signalling, zero, nan},
+      {"1^signalling", one, signalling, nan},
+      {"-8^(1/3)", whole(-8), one / whole(3), nan},
+      {"-2^0.5", whole(-2), half, nan},
+  };
+  const auto same = [](Extended got, Extended want) {
+    return want.is_nan() ? got.is_nan() : got.same_bits(want);
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same(pow(c.base, c.exponent), c.power)) << "the program's " << c.name;
+    const std::optional<long double> rule = standard_pow(c.base, c.exponent);
+    ASSERT_TRUE(rule.has_value()) << "no rule for " << c.name;
+    EXPECT_TRUE(same(portable(*rule), c.power)) << "the judge's " << c.name;
+    EXPECT_TRUE(agree_on(Kind::power, c.base, c.exponent)) << c.name;
+  }
+  // Finite operands are left to powl.
+  EXPECT_FALSE(standard_pow(whole(-2), whole(3)).has_value());
+  EXPECT_FALSE(standard_pow(half, of(-2.5)).has_value());
 }
 
 // Only some C libraries' powl stays within a few ulps of the exact power;

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,9 +30,13 @@ constexpr std::string_view enter_screen = "\x1b[?1049h";  // the program's scree
 constexpr std::string_view leave_screen = "\x1b[?1049l";
 constexpr std::string_view push = keyboard_protocol::push;
 constexpr std::string_view pop = keyboard_protocol::pop;
+// What the device shows first, as a program would its menu.
+constexpr std::string_view menu_text = "Choose an option";
+constexpr std::string_view attributes = "\x1b[?62;22c";
+constexpr std::string_view whole_keyboard_answer = "\x1b[?0u\x1b[?62;22c";
 
-// A device in a child process that tells the test of every key press it
-// gets, and ends with Esc.
+// A device in a child process that shows a screen, tells the test of every
+// key press it gets, and ends with Esc.
 class FakeTerminal {
  public:
   // With `report_leftover`, the device's process tells after its end how many
@@ -46,6 +51,7 @@ class FakeTerminal {
       ::close(report[0]);
       run_device(report[1], report_leftover);
     }
+    started_ = std::chrono::steady_clock::now();
     ::close(report[1]);
     report_ = report[0];
     ::fcntl(master_, F_SETFL, O_NONBLOCK);
@@ -100,6 +106,7 @@ class FakeTerminal {
   }
 
   pid_t pid() const { return pid_; }
+  std::chrono::steady_clock::time_point started() const { return started_; }
   const std::string& written() const { return written_; }
 
   // How many bytes the shell would have found, once the device has ended.
@@ -117,6 +124,10 @@ class FakeTerminal {
     std::setlocale(LC_ALL, "C.UTF-8");
     try {
       TerminalDevice device;
+      ScreenCells menu;
+      for (std::size_t i = 0; i < menu_text.size(); ++i)
+        menu.at(2, 3 + static_cast<int>(i)).code = static_cast<std::uint8_t>(menu_text[i]);
+      device.show(menu, CursorView{});
       for (;;) {
         const KeyPress press = *device.wait_press(std::nullopt);
         const char kinds[] = {'o', 'e', 'b'};
@@ -128,6 +139,12 @@ class FakeTerminal {
       }
       device.finish();
       if (report_leftover) {
+        // Read as a shell's line editor reads, byte by byte: a line
+        // discipline waiting for a whole line would hide what came.
+        termios shell{};
+        ::tcgetattr(STDIN_FILENO, &shell);
+        shell.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &shell);
         pollfd in{STDIN_FILENO, POLLIN, 0};
         char bytes[255];
         const ssize_t n = ::poll(&in, 1, 300) > 0 ? ::read(STDIN_FILENO, bytes, sizeof bytes) : 0;
@@ -154,6 +171,7 @@ class FakeTerminal {
   pid_t pid_ = -1;
   int master_ = -1;
   int report_ = -1;
+  std::chrono::steady_clock::time_point started_;
   bool exited_ = false;
   std::string written_;
 };
@@ -180,7 +198,7 @@ void expect_pushed_and_popped(const std::string& w) {
 TEST(TerminalDeviceOnAPty, ATerminalThatSpeaksTheProtocolGetsEveryKeyAndItsFlagsBack) {
   FakeTerminal t;
   ASSERT_TRUE(t.await(keyboard_protocol::question)) << "the question was not asked";
-  t.send("\x1b[?0u\x1b[?62;22c");
+  t.send(whole_keyboard_answer);
   ASSERT_TRUE(t.await(push));
   t.send("\x1b[57441;2u");  // Shift alone
   EXPECT_EQ(t.next_press(), "alone");
@@ -198,7 +216,7 @@ TEST(TerminalDeviceOnAPty, ATerminalThatSpeaksTheProtocolGetsEveryKeyAndItsFlags
 TEST(TerminalDeviceOnAPty, ATerminalThatAnswersOnlyTheAttributesIsLeftAsItIs) {
   FakeTerminal t;
   ASSERT_TRUE(t.await(keyboard_protocol::question));
-  t.send("\x1b[?62;22c");
+  t.send(attributes);
   t.send("a");
   EXPECT_EQ(t.next_press(), "ordinary 97");
   t.send("\x1b");
@@ -208,15 +226,65 @@ TEST(TerminalDeviceOnAPty, ATerminalThatAnswersOnlyTheAttributesIsLeftAsItIs) {
   EXPECT_EQ(count(t.written(), pop), 0u);
 }
 
-TEST(TerminalDeviceOnAPty, ATerminalThatAnswersNothingCostsATimeoutAndKeepsTheKeysTyped) {
+TEST(TerminalDeviceOnAPty, TheScreenIsDrawnBeforeTheAnswerWhichPushesTheFlagsWhenItComes) {
   FakeTerminal t;
   ASSERT_TRUE(t.await(keyboard_protocol::question));
-  const auto asked = std::chrono::steady_clock::now();
+  const auto shown = t.await(menu_text);
+  ASSERT_TRUE(shown) << "the screen waits for the answer";
+  EXPECT_EQ(count(t.written(), push), 0u);
+  t.send(whole_keyboard_answer);
+  ASSERT_TRUE(t.await(push, *shown)) << "an answer after the first frame was not taken";
+  t.send("\x1b[57441;2u");  // Shift alone
+  EXPECT_EQ(t.next_press(), "alone");
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
+TEST(TerminalDeviceOnAPty, KeysTypedBeforeTheAnswerAreAllReadAsTheyWereSent) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(menu_text));
+  t.send("ab\x1b[A");
+  std::this_thread::sleep_for(20ms);
+  t.send(whole_keyboard_answer);
+  EXPECT_EQ(t.next_press(), "ordinary 97");
+  EXPECT_EQ(t.next_press(), "ordinary 98");
+  EXPECT_EQ(t.next_press(), "extended 72");
+  ASSERT_TRUE(t.await(push)) << "the answer behind the keys was not taken";
+  t.send("\x1b[57442;5u");  // Ctrl alone
+  EXPECT_EQ(t.next_press(), "alone");
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
+TEST(TerminalDeviceOnAPty, ASilentTerminalGetsTheScreenAndItsKeysAsSoonAsAnAnsweringOne) {
+  using std::chrono::steady_clock;
+  // Far below the time after which an answer is no longer expected, and far
+  // above what either start takes, however loaded the machine.
+  constexpr auto bound = std::chrono::microseconds(keyboard_protocol::answer_timeout) / 2;
+  steady_clock::duration answering_start{};
+  {
+    FakeTerminal t;
+    ASSERT_TRUE(t.await(keyboard_protocol::question));
+    t.send(attributes);
+    ASSERT_TRUE(t.await(menu_text));
+    answering_start = steady_clock::now() - t.started();
+    t.send("\x1b");
+    EXPECT_EQ(t.next_press(), "ordinary 27");
+    t.ended();
+  }
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(menu_text));
+  const auto silent_start = steady_clock::now() - t.started();
+  EXPECT_LT(answering_start, bound);
+  EXPECT_LT(silent_start, bound) << "the screen waited for an answer that never came";
+  const auto typed = steady_clock::now();
   t.send("x");
   EXPECT_EQ(t.next_press(), "ordinary 120");
-  EXPECT_GE(std::chrono::steady_clock::now() - asked,
-            std::chrono::microseconds(keyboard_protocol::answer_timeout) - 100ms)
-      << "a key is no answer";
+  EXPECT_LT(steady_clock::now() - typed, bound) << "a key waited for the answer";
   t.send("\x1b");
   EXPECT_EQ(t.next_press(), "ordinary 27");
   t.ended();
@@ -224,10 +292,57 @@ TEST(TerminalDeviceOnAPty, ATerminalThatAnswersNothingCostsATimeoutAndKeepsTheKe
   EXPECT_EQ(count(t.written(), pop), 0u);
 }
 
+TEST(TerminalDeviceOnAPty, AnEndingSignalBeforeTheAnswerPushesAndPopsNothing) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(menu_text));
+  ::kill(t.pid(), SIGTERM);
+  // The answer still due is read before the terminal goes back to the shell.
+  std::this_thread::sleep_for(50ms);
+  t.send(whole_keyboard_answer);
+  const int status = t.ended();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
+  EXPECT_EQ(count(t.written(), pop), 0u);
+  EXPECT_NE(t.written().find(leave_screen), std::string::npos);
+}
+
+TEST(TerminalDeviceOnAPty, AnAnswerStillDueAtTheEndIsNotLeftToTheShell) {
+  FakeTerminal t(/*report_leftover=*/true);
+  ASSERT_TRUE(t.await(menu_text));
+  t.send("\x1b");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  std::this_thread::sleep_for(50ms);
+  t.send(whole_keyboard_answer);
+  EXPECT_EQ(t.leftover(), 0);
+  t.ended();
+  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
+  EXPECT_EQ(count(t.written(), pop), 0u);
+}
+
+TEST(TerminalDeviceOnAPty, AnAnswerThatComesDuringASuspendPushesTheFlagsOnTheWayBack) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(menu_text));
+  ::kill(t.pid(), SIGTSTP);
+  std::this_thread::sleep_for(50ms);
+  t.send(whole_keyboard_answer);
+  const auto left = t.await(leave_screen);
+  ASSERT_TRUE(left);
+  ::kill(t.pid(), SIGCONT);
+  const auto back = t.await(enter_screen, *left);
+  ASSERT_TRUE(back);
+  ASSERT_TRUE(t.await(push, *back)) << "not pushed on the program's screen";
+  t.send("\x1b[57442;5u");  // Ctrl alone
+  EXPECT_EQ(t.next_press(), "alone");
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
 TEST(TerminalDeviceOnAPty, AnEndingSignalPopsTheFlags) {
   FakeTerminal t;
   ASSERT_TRUE(t.await(keyboard_protocol::question));
-  t.send("\x1b[?0u\x1b[?62;22c");
+  t.send(whole_keyboard_answer);
   ASSERT_TRUE(t.await(push));
   ::kill(t.pid(), SIGTERM);
   const int status = t.ended();
@@ -238,7 +353,7 @@ TEST(TerminalDeviceOnAPty, AnEndingSignalPopsTheFlags) {
 TEST(TerminalDeviceOnAPty, ASuspendPopsTheFlagsAndTheContinuePushesThemAgain) {
   FakeTerminal t;
   ASSERT_TRUE(t.await(keyboard_protocol::question));
-  t.send("\x1b[?0u\x1b[?62;22c");
+  t.send(whole_keyboard_answer);
   const auto pushed = t.await(push);
   ASSERT_TRUE(pushed);
   ::kill(t.pid(), SIGTSTP);
@@ -261,7 +376,7 @@ TEST(TerminalDeviceOnAPty, ASuspendPopsTheFlagsAndTheContinuePushesThemAgain) {
 TEST(TerminalDeviceOnAPty, KeyEventsSentBeforeThePopTookEffectAreNotLeftToTheShell) {
   FakeTerminal t(/*report_leftover=*/true);
   ASSERT_TRUE(t.await(keyboard_protocol::question));
-  t.send("\x1b[?0u\x1b[?62;22c");
+  t.send(whole_keyboard_answer);
   const auto pushed = t.await(push);
   ASSERT_TRUE(pushed);
   t.send("\x1b[27u");
@@ -274,7 +389,7 @@ TEST(TerminalDeviceOnAPty, KeyEventsSentBeforeThePopTookEffectAreNotLeftToTheShe
   std::this_thread::sleep_for(50ms);
   t.send("\x1b[27;1:3u");
   std::this_thread::sleep_for(50ms);
-  t.send("\x1b[?62;22c");
+  t.send(attributes);
   EXPECT_EQ(t.leftover(), 0);
   t.ended();
   expect_pushed_and_popped(t.written());

@@ -103,12 +103,48 @@ inline bool well_formed(Extended x) {
   return (x.biased_exponent() != 0) == ((x.significand() >> 63) != 0);
 }
 
+// The power of special operands as the floating-point standard defines it:
+// a zero, infinite or not-a-number operand, a base of +1, a negative base
+// with a fraction for exponent. None for the other operands, whose power the
+// C library's powl judges. Not by powl throughout: some C libraries give
+// pow(-inf, -2^63) as +inf, where the standard (-2^63 being even) gives +0.
+inline std::optional<long double> standard_pow(Extended a, Extended b) {
+  constexpr long double inf = std::numeric_limits<long double>::infinity();
+  constexpr long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const auto signalling = [](Extended v) {
+    return v.is_nan() && (v.significand() & (std::uint64_t{1} << 62)) == 0;
+  };
+  // A signalling operand gives not-a-number, even where any value would do.
+  if (signalling(a) || signalling(b)) return nan;
+  const long double x = hardware(a), y = hardware(b);
+  if (y == 0 || x == 1) return 1.0L;
+  if (std::isnan(x) || std::isnan(y)) return nan;
+  const bool y_whole = std::isfinite(y) && std::floor(y) == y;
+  const bool y_odd = y_whole && std::fabs(std::fmod(y, 2.0L)) == 1;
+  const bool x_negative = std::signbit(x);
+  if (x == 0) {
+    if (y < 0) return y_odd ? std::copysign(inf, x) : inf;
+    return y_odd ? x : 0.0L;
+  }
+  if (std::isinf(y)) {
+    if (std::fabs(x) == 1) return 1.0L;
+    return (std::fabs(x) > 1) == (y > 0) ? inf : 0.0L;
+  }
+  if (std::isinf(x)) {
+    const long double sign = x_negative && y_odd ? -1.0L : 1.0L;
+    return y < 0 ? sign * 0.0L : sign * inf;
+  }
+  if (x_negative && !y_whole) return nan;
+  return std::nullopt;
+}
+
 // The power function is not correctly rounded on either side, so it is
-// judged by distance: the special values must agree exactly, the rest lie
-// within 4 ulps for whole exponents and within 256 for the others (whose
-// portable result is built from a chain of roots).
+// judged by distance: the special operands' powers must agree exactly, the
+// rest lie within 4 ulps for whole exponents and within 256 for the others
+// (whose portable result is built from a chain of roots).
 inline bool pow_close(Extended a, Extended b) {
   const Extended p = pow(a, b);
+  if (const std::optional<long double> special = standard_pow(a, b)) return agree(p, *special);
   const Extended h = portable(std::pow(hardware(a), hardware(b)));
   if (p.is_nan() || h.is_nan()) return p.is_nan() && h.is_nan();
   if (p.same_bits(h)) return true;

@@ -1,4 +1,4 @@
-#include "terminal/screen_view.h"
+#include "terminal/terminal_colours.h"
 
 #include "console/palette.h"
 
@@ -19,6 +19,20 @@ int terminal_colour(int pc_colour) {
 
 std::uint32_t pc_rgb(int pc_colour) {
   return pc_palette[static_cast<std::size_t>(pc_colour & 15)];
+}
+
+int colour_value(ColourDepth depth, int pc_colour) {
+  switch (depth) {
+    case ColourDepth::direct:
+      return static_cast<int>(pc_rgb(pc_colour));
+    case ColourDepth::sixteen:
+      return terminal_colour(pc_colour);
+    case ColourDepth::eight:
+      return terminal_colour(pc_colour) & 7;
+    case ColourDepth::none:
+      break;
+  }
+  return -1;
 }
 
 }  // namespace vx

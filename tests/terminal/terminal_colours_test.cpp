@@ -1,4 +1,4 @@
-#include "terminal/screen_view.h"
+#include "terminal/terminal_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,22 @@ TEST(TerminalColours, PcNumbersMapToTheTerminalsOrder) {
   EXPECT_EQ(colour_depth(256, true), ColourDepth::direct);
   EXPECT_EQ(colour_depth(0x1000000, false), ColourDepth::direct);
   EXPECT_EQ(colour_depth(-1, false), ColourDepth::none);
+}
+
+TEST(TerminalColours, TheCapabilitiesValueForEachDepth) {
+  struct Case {
+    ColourDepth depth;
+    int pc_colour;
+    int value;
+  } const cases[] = {
+      {ColourDepth::direct, 14, 0xFFFF55}, {ColourDepth::direct, 1, 0x0000AA},
+      {ColourDepth::sixteen, 14, 11},      {ColourDepth::sixteen, 4, 1},
+      {ColourDepth::eight, 14, 3},  // yellow, made bright by bold
+      {ColourDepth::eight, 1, 4},          {ColourDepth::none, 14, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(colour_value(c.depth, c.pc_colour), c.value)
+        << static_cast<int>(c.depth) << " " << c.pc_colour;
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "console/screen_view.h"
-
 namespace vx {
 
 // How many colours the terminal shows, as its terminfo entry says.
@@ -23,7 +21,9 @@ int terminal_colour(int pc_colour);
 // The PC palette as 0xRRGGBB.
 std::uint32_t pc_rgb(int pc_colour);
 
-// The terminal's size, and the view and notice for it.
-using TerminalSize = WindowSize;
+// What the terminal's colour capabilities take for a PC colour at this
+// depth: an RGB value, or a colour number (a bright one's dark twin with
+// eight colours, bold making up the rest); -1 on a monochrome terminal.
+int colour_value(ColourDepth depth, int pc_colour);
 
 }  // namespace vx
