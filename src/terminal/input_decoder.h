@@ -14,9 +14,6 @@ namespace vx {
 // Time on a monotonic clock, in microseconds.
 using Micros = std::int64_t;
 
-// The terminal device's name for the keys the decoder gives.
-using DecodedKey = Keystroke;
-
 // What a terminal says of itself in answer to a question, taken out of the
 // key stream.
 struct TerminalReply {

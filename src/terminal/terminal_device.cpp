@@ -141,8 +141,8 @@ void TerminalDevice::lost() {
   throw TerminalLost{};
 }
 
-void TerminalDevice::take_decoded(const std::vector<DecodedKey>& keys) {
-  for (const DecodedKey& key : keys) {
+void TerminalDevice::take_decoded(const std::vector<Keystroke>& keys) {
+  for (const Keystroke& key : keys) {
     if (key.refused) bell();
     pending_.push_back(key.press);
   }

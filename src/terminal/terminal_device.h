@@ -54,7 +54,7 @@ class TerminalDevice : public Device {
   void absorb(std::optional<Micros> timeout);
   void take_signals();
   void take_character_set();
-  void take_decoded(const std::vector<DecodedKey>& keys);
+  void take_decoded(const std::vector<Keystroke>& keys);
   void fit_to_terminal();
   void draw();
   void blank_everything();
