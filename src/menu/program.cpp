@@ -1,6 +1,5 @@
 #include "menu/program.h"
 
-
 #include "console/fatal_error.h"
 #include "console/palette.h"
 #include "menu/option_chain.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "console/device.h"
+#include "console/screen_view.h"
 #include "terminal/input_decoder.h"
 #include "terminal/keyboard_protocol.h"
-#include "console/screen_view.h"
 #include "terminal/terminal_charset.h"
 #include "terminal/terminal_colours.h"
 
