@@ -76,8 +76,9 @@ fuzz:
 	done
 
 # The browser version in build-web/ (see README.md), compiled by emscripten in
-# build-web-obj/. Debian's emscripten finds its JavaScript parser only
-# through NODE_PATH; the page's view comes from node_modules (npm ci).
+# build-web-obj/, with the screen's font and first frame made by a tool of
+# the build for this machine. Debian's emscripten finds its JavaScript parser
+# only through NODE_PATH.
 WEB_DIR ?= build-web
 WEB_OBJ_DIR ?= build-web-obj
 WEB_NODE_PATH ?= /usr/share/nodejs
@@ -88,10 +89,11 @@ WEB_JOBS ?= 4
 node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --no-audit --no-fund
 
-web: node_modules/.package-lock.json
+web: node_modules/.package-lock.json configure
+	cmake --build $(BUILD_DIR) --target voltamperix-web-assets -j $(JOBS)
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_OBJ_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF \
-	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
+	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) -DVX_WEB_ASSETS=$(abspath $(BUILD_DIR))/voltamperix-web-assets >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-web -j $(WEB_JOBS)
 
 # Every end-to-end case, and the browser's own, through the page in headless

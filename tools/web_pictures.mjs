@@ -23,7 +23,7 @@ try {
     const run = await PageRun.open(browser, PAGE, { viewport: { width: 1040, height: 640 } });
     await run.play(parseKeyScript(keys));
     await run.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    await run.page.locator('#screen .xterm-screen').screenshot({ path: path.join(OUT, file) });
+    await run.page.locator('#screen-canvas').screenshot({ path: path.join(OUT, file) });
     if (run.errors.length) throw new Error(run.errors.join('; '));
     await run.close();
     console.log(`${path.join(OUT, file)}: ${keys || 'the menu'}`);
