@@ -25,8 +25,8 @@ PackedFrame pack_frame(const ScreenCells& cells, const CursorView& cursor) {
     for (int c = 1; c <= screen_columns; ++c) {
       const Cell& cell = cells.at(r, c);
       frame[at++] = cell.code;
-      frame[at++] = static_cast<std::uint8_t>((cell.fg & 15) | (cell.bg & 7) << 4 |
-                                              (cell.blink ? 0x80 : 0));
+      frame[at++] =
+          static_cast<std::uint8_t>((cell.fg & 15) | (cell.bg & 7) << 4 | (cell.blink ? 0x80 : 0));
     }
   }
   frame[frame_cursor_offset] = static_cast<std::uint8_t>(cursor.row);

@@ -14,9 +14,9 @@ struct PlacedCell {
 // Corners, both ends of each colour range and the blink bit, each where its
 // bytes must land.
 const PlacedCell placed[] = {
-    {1, 1, {201, 15, 1, false}, 0x1F},  {1, 80, {187, 15, 1, false}, 0x1F},
-    {25, 1, {65, 0, 7, false}, 0x70},   {25, 80, {255, 14, 4, true}, 0xCE},
-    {13, 40, {0, 7, 0, false}, 0x07},   {2, 1, {219, 8, 0, true}, 0x88},
+    {1, 1, {201, 15, 1, false}, 0x1F}, {1, 80, {187, 15, 1, false}, 0x1F},
+    {25, 1, {65, 0, 7, false}, 0x70},  {25, 80, {255, 14, 4, true}, 0xCE},
+    {13, 40, {0, 7, 0, false}, 0x07},  {2, 1, {219, 8, 0, true}, 0x88},
     {24, 79, {32, 9, 6, false}, 0x69},
 };
 

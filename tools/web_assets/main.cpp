@@ -28,8 +28,8 @@ std::string base64(const std::uint8_t* bytes, std::size_t size) {
   std::string out;
   for (std::size_t i = 0; i < size; i += 3) {
     const std::size_t left = size - i;
-    const unsigned word = bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) |
-                          (left > 2 ? bytes[i + 2] : 0);
+    const unsigned word =
+        bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
     out += digits[word >> 18 & 63];
     out += digits[word >> 12 & 63];
     out += left > 1 ? digits[word >> 6 & 63] : '=';
