@@ -93,9 +93,8 @@ window.VxScreenView = (() => {
 
     // The largest whole multiple of the font's pixels in device pixels that
     // fits the area; where that fills less than three quarters of the way the
-    // area limits, the largest scale that fits, still one font pixel to a
-    // whole number of device pixels or two. Placed on whole device pixels,
-    // so that the browser never resamples the canvas.
+    // area limits, the largest scale that fits, each font pixel then one
+    // whole number of device pixels or the next. Centred.
     fit() {
       const ratio = window.devicePixelRatio || 1;
       const areaWidth = this.area.clientWidth;
@@ -108,16 +107,26 @@ window.VxScreenView = (() => {
       const fits = Math.min(deviceWidth / naturalWidth, deviceHeight / naturalHeight);
       const whole = Math.floor(fits);
       const scale = whole >= 1 && whole / fits >= 0.75 ? whole : fits;
-      const width = Math.max(COLUMNS, Math.floor(naturalWidth * scale));
-      const height = Math.max(ROWS, Math.floor(naturalHeight * scale));
-      const left = Math.max(0, Math.floor((deviceWidth - width) / 2));
-      const top = Math.max(0, Math.floor((deviceHeight - height) / 2));
+      let width = Math.max(COLUMNS, Math.floor(naturalWidth * scale));
+      let height = Math.max(ROWS, Math.floor(naturalHeight * scale));
+      // Browsers may place and size boxes in whole CSS pixels: the screen's
+      // size and place are whole CSS pixels that are whole device pixels too,
+      // multiples of `step` device pixels. Where the size found is not, the
+      // largest multiple of 8 by 5 such steps below it takes its place.
+      const step = wholeStep(ratio);
+      if (width % step !== 0 || height % step !== 0) {
+        const n = Math.max(1, Math.floor(Math.min(width / (8 * step), height / (5 * step))));
+        width = 8 * step * n;
+        height = 5 * step * n;
+      }
+      const left = step * Math.max(0, Math.floor((deviceWidth - width) / 2 / step));
+      const top = step * Math.max(0, Math.floor((deviceHeight - height) / 2 / step));
       this.ratio = ratio;
       const style = this.box.style;
-      style.left = `${left / ratio}px`;
-      style.top = `${top / ratio}px`;
-      style.width = `${width / ratio}px`;
-      style.height = `${height / ratio}px`;
+      style.left = `${Math.round(left / ratio)}px`;
+      style.top = `${Math.round(top / ratio)}px`;
+      style.width = `${Math.round(width / ratio)}px`;
+      style.height = `${Math.round(height / ratio)}px`;
       this.resize(width, height);
     }
 
@@ -127,7 +136,11 @@ window.VxScreenView = (() => {
         if (!size) continue;
         const width = size.inlineSize;
         const height = size.blockSize;
-        if (width > 0 && height > 0) this.resize(width, height);
+        // Only the browser's own rounding is taken: a size far off is one it
+        // reports in other units.
+        if (Math.abs(width - this.canvas.width) <= 2 && Math.abs(height - this.canvas.height) <= 2) {
+          this.resize(width, height);
+        }
       }
     }
 
@@ -374,6 +387,16 @@ window.VxScreenView = (() => {
         css: { left: r.left, top: r.top, width: r.width, height: r.height },
       };
     }
+  }
+
+  // The fewest device pixels that make whole CSS pixels at this ratio (5 at
+  // 1.25, 3 at 1.5, 21 at 2.625); 1 where no small number does.
+  function wholeStep(ratio) {
+    for (let step = 1; step <= 64; step++) {
+      const css = step / ratio;
+      if (Math.abs(css - Math.round(css)) < 1e-6) return step;
+    }
+    return 1;
   }
 
   function trimEnd(text) {
