@@ -89,7 +89,7 @@ WEB_JOBS ?= 4
 node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --no-audit --no-fund
 
-web: node_modules/.package-lock.json configure
+web: configure
 	cmake --build $(BUILD_DIR) --target voltamperix-web-assets -j $(JOBS)
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_OBJ_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF \
@@ -101,7 +101,7 @@ web: node_modules/.package-lock.json configure
 # Then a short soak of random keys (a long one: make soak-web).
 WEB_SOAK_KEYS ?= 1000
 
-test-web: web build
+test-web: web build node_modules/.package-lock.json
 	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/device_matrix.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/copy_and_first_frame.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
@@ -109,14 +109,14 @@ test-web: web build
 
 # The browser version's pictures in docs/, taken from the page.
 .PHONY: pictures-web
-pictures-web: web
+pictures-web: web node_modules/.package-lock.json
 	node tools/web_pictures.mjs --page $(WEB_DIR)/index.html --out docs
 
 .PHONY: soak-web
-soak-web: web
+soak-web: web node_modules/.package-lock.json
 	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $${SOAK_KEYS:-20000} --seed $${SOAK_SEED:-1}
 
-bench-web: web
+bench-web: web node_modules/.package-lock.json
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html
 
 # The Debian package, built with the hardening flags in its own folder:
