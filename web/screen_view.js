@@ -19,9 +19,10 @@ window.VxScreenView = (() => {
     0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
     0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
   ];
-  // The PC's cursor changes every 8 of its 60 frames a second, its blinking
-  // text every 16: one timer at the cursor's pace drives both.
-  const BLINK_STEP_MS = 133;
+  // Blinking text changes every 16 of the PC's 60 frames a second; the
+  // cursor keeps the same pace here, so that one timer waking about four
+  // times a second drives both.
+  const BLINK_STEP_MS = 267;
   // Font rows the cursor covers: the two lowest for the underline, the lower
   // half for insert mode.
   const CURSOR_ROWS = [null, [14, 16], [8, 16]];
@@ -65,15 +66,14 @@ window.VxScreenView = (() => {
       this.textShown = new Array(CELLS).fill(null);
       this.textHidden = false; // blinking cells in their off phase
       this.cursorOff = false;  // the cursor in its off phase
-      this.steps = 0;
       this.timer = null;
       this.still = false;
       this.image = null;
       this.pixels = null;
       this.ratio = 0;
       this.lastPaintCells = 0; // cells the last paint drew, for tests
-      this.buildTextLayer();
       this.fit();
+      this.buildTextLayer();
       this.followRatio();
       if (typeof ResizeObserver === 'function') {
         // Chromium reports the canvas's exact size in device pixels; the
@@ -289,9 +289,8 @@ window.VxScreenView = (() => {
     }
 
     blinkStep() {
-      this.steps++;
       this.cursorOff = !this.cursorOff;
-      if (this.steps % 2 === 0) this.textHidden = !this.textHidden;
+      this.textHidden = !this.textHidden;
       this.paint();
     }
 
@@ -303,20 +302,13 @@ window.VxScreenView = (() => {
 
     // --- Text --------------------------------------------------------------
 
+    // Made as one piece of markup: 2,000 elements made one by one cost the
+    // page's first frame several times as long.
     buildTextLayer() {
-      const layer = this.textLayer;
-      this.spans = [];
-      for (let r = 0; r < ROWS; r++) {
-        const row = document.createElement('div');
-        row.className = 'row';
-        for (let c = 0; c < COLUMNS; c++) {
-          const span = document.createElement('span');
-          span.textContent = ' ';
-          row.appendChild(span);
-          this.spans.push(span);
-        }
-        layer.appendChild(row);
-      }
+      const row = `<div class="row">${'<span> </span>'.repeat(COLUMNS)}</div>`;
+      this.textLayer.innerHTML = row.repeat(ROWS);
+      this.spans = Array.from(this.textLayer.querySelectorAll('span'));
+      this.textShown.fill(' ');
       this.updateText();
     }
 
