@@ -77,7 +77,7 @@ std::map<char32_t, std::vector<std::uint8_t>> read_hex_font(const char* path) {
 // and its copies (code 0 stands as a blank).
 std::string glyph_characters() {
   std::string out;
-  char escape[8];
+  char escape[16];
   for (const char32_t ch : vx::cp437_glyphs) {
     if (ch >= 0x20 && ch < 0x7F && ch != '\\' && ch != '\'') {
       out += static_cast<char>(ch);
