@@ -46,6 +46,12 @@
   let keyTime = null; // when the key whose frame has not been painted yet came
   const idleWaiters = [];
 
+  // The latest figures only, so that a long session's memory stays flat.
+  function record(list, value) {
+    if (list.length >= 10000) list.splice(0, 5000);
+    list.push(value);
+  }
+
   function firstPainted() {
     stats.firstFrame = performance.now();
     requestAnimationFrame(() => { stats.firstShown = performance.now(); });
@@ -70,8 +76,8 @@
     if (keyTime !== null) {
       const since = keyTime;
       keyTime = null;
-      stats.parsed.push(performance.now() - since);
-      requestAnimationFrame(() => stats.latencies.push(performance.now() - since));
+      record(stats.parsed, performance.now() - since);
+      requestAnimationFrame(() => record(stats.latencies, performance.now() - since));
     }
   }
 
@@ -358,4 +364,5 @@
     onAbort: (what) => stats.errors.push('aborted: ' + what),
     preRun,
   };
+
 })();
