@@ -364,5 +364,4 @@
     onAbort: (what) => stats.errors.push('aborted: ' + what),
     preRun,
   };
-
 })();
