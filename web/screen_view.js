@@ -59,7 +59,10 @@ window.VxScreenView = (() => {
         this.frame[2 * i] = 32;
         this.frame[2 * i + 1] = 0x07;
       }
-      this.context = canvas.getContext('2d', { alpha: false });
+      // Desynchronized: a change of a few cells (the blinking cursor) reaches
+      // the screen without a full frame of the page, at a quarter of the
+      // main thread's time.
+      this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
       // What each cell shows as painted (its code, attribute, whether its
       // glyph is blinked away, the cursor on it); -1: not painted yet.
       this.painted = new Int32Array(CELLS).fill(-1);
