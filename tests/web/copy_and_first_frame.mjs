@@ -31,8 +31,8 @@ async function clipboard(page) {
   });
 }
 
-async function open(browser, query) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 720 } });
+async function open(browser, query, { viewport = { width: 1024, height: 720 }, ratio = 1 } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: ratio });
   await context.grantPermissions(['clipboard-read', 'clipboard-write']).catch(() => {});
   const page = await context.newPage();
   const run = new PageRun(page);
@@ -44,19 +44,47 @@ async function open(browser, query) {
   return { context, page, run };
 }
 
-// The middle of a cell, in CSS pixels of the page.
-async function cellPoint(page, row, column) {
+// A point of a cell (`across` 0 at its left edge, 1 at its right), in CSS
+// pixels of the page.
+async function cellPoint(page, row, column, across) {
   const r = await page.evaluate(() => document.getElementById('screen-canvas').getBoundingClientRect().toJSON());
-  return { x: r.left + (column - 0.5) * r.width / 80, y: r.top + (row - 0.5) * r.height / 25 };
+  return { x: r.left + (column - 1 + across) * r.width / 80, y: r.top + (row - 0.5) * r.height / 25 };
 }
 
+// From the left part of the first cell to the right part of the last, as a
+// user drags to take both.
 async function drag(page, from, to) {
-  const a = await cellPoint(page, ...from);
-  const b = await cellPoint(page, ...to);
-  await page.mouse.move(a.x - 0.25 * (b.x > a.x ? 1 : 0), a.y);
+  const a = await cellPoint(page, ...from, 0.2);
+  const b = await cellPoint(page, ...to, 0.8);
+  // Whole CSS pixels, as a mouse gives them.
+  await page.mouse.move(Math.round(a.x), Math.round(a.y));
   await page.mouse.down();
-  await page.mouse.move(b.x, b.y, { steps: 5 });
+  await page.mouse.move(Math.round(b.x), Math.round(b.y), { steps: 5 });
   await page.mouse.up();
+}
+
+async function copyRows(browser, device) {
+  const problems = [];
+  const { context, page, run } = await open(browser, '?clock=manual', device);
+  await run.settled();
+  const menu = replay('');
+  // Rows low on the screen, where a layer out of step with the canvas
+  // would take rows below the dragged ones.
+  await drag(page, [17, 1], [19, 80]);
+  await page.keyboard.press('Control+c');
+  const rows = (await clipboard(page)).split('\n');
+  const wanted = menu.rows.slice(16, 19).map(trimEnd);
+  if (rows.join('\n') !== wanted.join('\n')) {
+    problems.push(`rows 17 to 19 copied as ${JSON.stringify(rows)}, not ${JSON.stringify(wanted)}`);
+  }
+  await page.evaluate(() => document.getSelection().removeAllRanges());
+  await page.click('#copy-screen');
+  const whole = await clipboard(page);
+  if (whole !== menu.rows.map(trimEnd).join('\n')) problems.push(`"Copy screen" copied ${JSON.stringify(whole)}`);
+  if ((await run.state()).program !== 'waiting') problems.push('the copies reached the program');
+  problems.push(...run.errors);
+  await context.close();
+  return problems;
 }
 
 const cases = {
@@ -92,27 +120,15 @@ const cases = {
     return problems;
   },
 
-  // Rows copied together lose their trailing blanks; "Copy screen" copies
-  // all 25 rows so.
+  // Rows copied together lose their trailing blanks, and the selection
+  // takes the rows under the pointer at any ratio; "Copy screen" copies all
+  // 25 rows so.
   async copies_lose_trailing_blanks(browser) {
     const problems = [];
-    const { context, page, run } = await open(browser, '?clock=manual');
-    await run.settled();
-    const menu = replay('');
-    await drag(page, [3, 1], [6, 80]);
-    await page.keyboard.press('Control+c');
-    const rows = (await clipboard(page)).split('\n');
-    const wanted = menu.rows.slice(2, 6).map(trimEnd);
-    if (rows.join('\n') !== wanted.join('\n')) {
-      problems.push(`rows 3 to 6 copied as ${JSON.stringify(rows)}, not ${JSON.stringify(wanted)}`);
+    for (const device of [{}, { viewport: { width: 412, height: 915 }, ratio: 2.625 },
+      { viewport: { width: 1440, height: 900 }, ratio: 1.25 }]) {
+      problems.push(...(await copyRows(browser, device)).map((p) => `${JSON.stringify(device)}: ${p}`));
     }
-    await page.evaluate(() => document.getSelection().removeAllRanges());
-    await page.click('#copy-screen');
-    const whole = await clipboard(page);
-    if (whole !== menu.rows.map(trimEnd).join('\n')) problems.push(`"Copy screen" copied ${JSON.stringify(whole)}`);
-    if ((await run.state()).program !== 'waiting') problems.push('the copies reached the program');
-    problems.push(...run.errors);
-    await context.close();
     return problems;
   },
 
