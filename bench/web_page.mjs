@@ -127,7 +127,9 @@ async function soakHeap(browser) {
   };
   const before = await heap();
   const keys = ['m', '1', '0', '0', '0', 'Enter', '4', '7', '0', '0', 'Enter', 'x', 'q', 'v', '2', '5', 'Enter', 'Escape'];
+  let half = null;
   for (let i = 0; i < SOAK_KEYS; i++) {
+    if (i === SOAK_KEYS / 2) half = await heap();
     await run.press(keys[i % keys.length]);
     await run.settled();
     if ((await run.state()).program === 'ended') {
@@ -137,7 +139,7 @@ async function soakHeap(browser) {
   }
   const after = await heap();
   await run.close();
-  return { before, after };
+  return { before, half, after };
 }
 
 const browser = await launch();
@@ -159,8 +161,9 @@ try {
   const prompt = await idleCpu(browser, ['k']);
   console.log(`main-thread time idle for ${IDLE_SECONDS} s: at the menu ${ms(menu)}, at a prompt (cursor blinking) ${ms(prompt)} (goal under 20 ms each)`);
   if (SOAK_KEYS > 0) {
-    const { before, after } = await soakHeap(browser);
-    console.log(`JS heap over ${SOAK_KEYS} keys: ${(before / 1e6).toFixed(2)} MB before, ${(after / 1e6).toFixed(2)} MB after`);
+    const { before, half, after } = await soakHeap(browser);
+    const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+    console.log(`JS heap over ${SOAK_KEYS} keys: ${mb(before)} before, ${half === null ? '' : `${mb(half)} halfway, `}${mb(after)} after`);
   }
 } finally {
   await browser.close();
