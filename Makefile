@@ -85,8 +85,9 @@ fuzz:
 	done
 
 # The browser version in build-web/ (see README.md), compiled by emscripten in
-# build-web-obj/. Debian's emscripten finds its JavaScript parser only
-# through NODE_PATH; the page's view comes from node_modules (npm ci).
+# build-web-obj/, with the screen's font and first frame made by a tool of
+# the build for this machine. Debian's emscripten finds its JavaScript parser
+# only through NODE_PATH.
 WEB_DIR ?= build-web
 WEB_OBJ_DIR ?= build-web-obj
 WEB_NODE_PATH ?= /usr/share/nodejs
@@ -97,10 +98,11 @@ WEB_JOBS ?= 4
 node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --no-audit --no-fund
 
-web: node_modules/.package-lock.json
+web: configure
+	cmake --build $(BUILD_DIR) --target voltamperix-web-assets -j $(JOBS)
 	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_OBJ_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR) \
-	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) >/dev/null
+	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) -DVX_WEB_ASSETS=$(abspath $(BUILD_DIR))/voltamperix-web-assets >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-web -j $(WEB_JOBS)
 
 # Every end-to-end case, and the browser's own, through the page in headless
@@ -108,20 +110,22 @@ web: node_modules/.package-lock.json
 # Then a short soak of random keys (a long one: make soak-web).
 WEB_SOAK_KEYS ?= 1000
 
-test-web: web build
+test-web: web build node_modules/.package-lock.json
 	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
+	node tests/web/device_matrix.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
+	node tests/web/copy_and_first_frame.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $(WEB_SOAK_KEYS) --seed 1
 
 # The browser version's pictures in docs/, taken from the page.
 .PHONY: pictures-web
-pictures-web: web
+pictures-web: web node_modules/.package-lock.json
 	node tools/web_pictures.mjs --page $(WEB_DIR)/index.html --out docs
 
 .PHONY: soak-web
-soak-web: web
+soak-web: web node_modules/.package-lock.json
 	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $${SOAK_KEYS:-20000} --seed $${SOAK_SEED:-1}
 
-bench-web: web
+bench-web: web node_modules/.package-lock.json
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html
 
 # The Debian package, built in its own folder with the flags Debian's own

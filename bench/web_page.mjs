@@ -1,14 +1,15 @@
 // The calculator's page in headless Chromium: the time to the first full menu
-// frame, key event to the screen drawn, the bytes of the page gzipped, and the
-// CPU time of the page left idle. Not a test: it prints figures to compare
-// with the goals (200 ms, one 16 ms frame, 500 KB, about 0). Usage:
-//   node bench/web_page.mjs --page build-web/index.html [--runs 10] [--keys 300]
+// frame at ratios 1 and 2, key event to the view's cells painted and to the
+// browser's frame, the bytes of the page gzipped, the main-thread time of the
+// page left idle, and the JS heap over a long run of keys. Not a test: it
+// prints figures to compare with the goals (100 ms, 2 ms, about 0). Usage:
+//   node bench/web_page.mjs --page build-web/index.html [--runs 10] [--keys 300] [--soak 20000]
 // VX_CHROMIUM_ARGS adds switches to the browser (for example
 // --disable-frame-rate-limit, to take its frame pacing out of the figures).
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, PageRun } from '../tests/web/page_driver.mjs';
+import { launch, PageRun, pageUrl } from '../tests/web/page_driver.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(`--${name}`);
@@ -18,6 +19,7 @@ const PAGE = option('page', 'build-web/index.html');
 const RUNS = Number(option('runs', '10'));
 const KEYS = Number(option('keys', '300'));
 const IDLE_SECONDS = Number(option('idle', '10'));
+const SOAK_KEYS = Number(option('soak', '20000'));
 
 const quantile = (values, q) => {
   const v = [...values].sort((a, b) => a - b);
@@ -39,14 +41,20 @@ function gzippedBytes(dir) {
 // The page's marks on its way to the first frame, in the order they come.
 const PHASES = ['vx-page-script', 'vx-view-ready', 'vx-program-loaded', 'vx-first-write'];
 
-async function firstFrames(browser) {
+async function firstFrames(browser, ratio) {
   const times = [];
+  const shown = [];
   const phases = Object.fromEntries(PHASES.map((name) => [name, []]));
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: ratio });
   for (let i = 0; i < RUNS; i++) {
     // The page's own clock, as a user opens it.
-    const run = await PageRun.open(browser, PAGE, { query: '' });
-    await run.page.waitForFunction(() => voltamperix.test.stats.firstFrame !== null);
+    const page = await context.newPage();
+    const run = new PageRun(page);
+    await page.goto(pageUrl(PAGE, ''));
+    await page.waitForFunction(() => window.voltamperix !== undefined && voltamperix.test.stats.firstShown !== null);
+    await run.settled();
     const t = await run.page.evaluate(() => voltamperix.test.stats.firstFrame);
+    shown.push(await run.page.evaluate(() => voltamperix.test.stats.firstShown));
     const marks = await run.page.evaluate(() =>
       Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])));
     for (const name of PHASES) if (marks[name] !== undefined) phases[name].push(marks[name]);
@@ -55,7 +63,8 @@ async function firstFrames(browser) {
     times.push(t);
     await run.close();
   }
-  return { times, phases };
+  await context.close();
+  return { times, shown, phases };
 }
 
 async function keyLatencies(browser) {
@@ -106,21 +115,56 @@ async function idleCpu(browser, keys) {
   return (after - before) * 1000;
 }
 
+// The JS heap after a garbage collection, before and after many keys.
+async function soakHeap(browser) {
+  const run = await PageRun.open(browser, PAGE);
+  const cdp = await run.page.context().newCDPSession(run.page);
+  await cdp.send('Performance.enable');
+  const heap = async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+  };
+  const before = await heap();
+  const keys = ['m', '1', '0', '0', '0', 'Enter', '4', '7', '0', '0', 'Enter', 'x', 'q', 'v', '2', '5', 'Enter', 'Escape'];
+  let half = null;
+  for (let i = 0; i < SOAK_KEYS; i++) {
+    if (i === SOAK_KEYS / 2) half = await heap();
+    await run.press(keys[i % keys.length]);
+    await run.settled();
+    if ((await run.state()).program === 'ended') {
+      await run.press('a');
+      await run.settled();
+    }
+  }
+  const after = await heap();
+  await run.close();
+  return { before, half, after };
+}
+
 const browser = await launch();
 try {
   const size = gzippedBytes(path.dirname(PAGE));
-  console.log(`page files: ${size.plain} bytes, ${size.gzipped} bytes gzipped (${(size.gzipped / 1024).toFixed(1)} KiB; goal under 500 KB)`);
-  const { times: first, phases } = await firstFrames(browser);
-  console.log(`first full menu frame after opening: median ${ms(quantile(first, 0.5))}, slowest ${ms(Math.max(...first))} of ${RUNS} (goal under 200 ms)`);
-  console.log(`  on the way (medians): ${PHASES.filter((name) => phases[name].length)
-    .map((name) => `${name} ${ms(quantile(phases[name], 0.5))}`).join(', ')}`);
+  console.log(`page files: ${size.plain} bytes, ${size.gzipped} bytes gzipped (${(size.gzipped / 1024).toFixed(1)} KiB)`);
+  for (const ratio of [1, 2]) {
+    const { times: first, shown, phases } = await firstFrames(browser, ratio);
+    console.log(`ratio ${ratio}: first full menu frame painted after opening: median ${ms(quantile(first, 0.5))}, slowest ${ms(Math.max(...first))} of ${RUNS}; ` +
+      `in the browser's frame: median ${ms(quantile(shown, 0.5))}, slowest ${ms(Math.max(...shown))} (goal under 100 ms)`);
+    console.log(`  on the way (medians): ${PHASES.filter((name) => phases[name].length)
+      .map((name) => `${name} ${ms(quantile(phases[name], 0.5))}`).join(', ')}`);
+  }
   const { latencies, parsed, frames } = await keyLatencies(browser);
-  console.log(`key event to the screen drawn: median ${ms(quantile(latencies, 0.5))}, 99th percentile ${ms(quantile(latencies, 0.99))} over ${latencies.length} keys (goal within a 16 ms frame)`);
-  console.log(`key event to the view's cells updated: median ${ms(quantile(parsed, 0.5))}, 99th percentile ${ms(quantile(parsed, 0.99))}`);
+  console.log(`key event to the view's cells painted: median ${ms(quantile(parsed, 0.5))}, 99th percentile ${ms(quantile(parsed, 0.99))}, slowest ${ms(Math.max(...parsed))} over ${parsed.length} keys (goal under 2 ms)`);
+  console.log(`key event to the browser's frame after them: median ${ms(quantile(latencies, 0.5))}, 99th percentile ${ms(quantile(latencies, 0.99))}`);
   console.log(`key event to the browser's next frame, the page aside: median ${ms(quantile(frames, 0.5))}, 99th percentile ${ms(quantile(frames, 0.99))}`);
   const menu = await idleCpu(browser, []);
   const prompt = await idleCpu(browser, ['k']);
-  console.log(`main-thread time idle for ${IDLE_SECONDS} s: at the menu ${ms(menu)}, at a prompt (cursor blinking) ${ms(prompt)} (goal about 0)`);
+  console.log(`main-thread time idle for ${IDLE_SECONDS} s: at the menu ${ms(menu)}, at a prompt (cursor blinking) ${ms(prompt)} (goal under 20 ms each)`);
+  if (SOAK_KEYS > 0) {
+    const { before, half, after } = await soakHeap(browser);
+    const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+    console.log(`JS heap over ${SOAK_KEYS} keys: ${mb(before)} before, ${half === null ? '' : `${mb(half)} halfway, `}${mb(after)} after`);
+  }
 } finally {
   await browser.close();
 }

@@ -1,5 +1,5 @@
-// The page around the calculator: the terminal view that shows its 80 by 25
-// cells, the keyboard, the bell, the timer and the restart, and
+// The page around the calculator: the screen view that paints its 80 by 25
+// cells (screen_view.js), the keyboard, the bell, the timer and the restart, and
 // `voltamperix.screen()` for scripts. The program itself (voltamperix.js)
 // reaches all of it through `Module.vxHost`.
 'use strict';
@@ -10,18 +10,6 @@
   const ROWS = 25;
   // The PC timer: 1193182 Hz divided by 65536, in milliseconds a tick.
   const TICK_MS = (65536 / 1193182) * 1000;
-  // The PC's sixteen colours, in its own order: the view's colour numbers are
-  // the PC's, so its buffer reads back as the program wrote it.
-  const PALETTE = [
-    '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
-    '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
-  ];
-  const THEME_SLOTS = [
-    'black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white',
-    'brightBlack', 'brightRed', 'brightGreen', 'brightYellow',
-    'brightBlue', 'brightMagenta', 'brightCyan', 'brightWhite',
-  ];
-  const BLINK_MS = 267; // the PC's text blinks about 1.9 times a second
   const ENDINGS = ['normally', 'after an error report', 'after a break report'];
 
   const params = new URLSearchParams(location.search);
@@ -29,280 +17,73 @@
   // (`voltamperix.test.tick()`); the page then has no clock of its own.
   const manualClock = params.get('clock') === 'manual';
 
-  const theme = { background: PALETTE[0], foreground: PALETTE[7], cursor: PALETTE[7] };
-  THEME_SLOTS.forEach((slot, i) => { theme[slot] = PALETTE[i]; });
-
-  const term = new Terminal({
-    cols: COLUMNS,
-    rows: ROWS,
-    scrollback: 0,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace',
-    fontSize: 16,
-    lineHeight: 1,
-    letterSpacing: 0,
-    theme,
-    cursorBlink: false,
-    cursorStyle: 'underline',
-    cursorInactiveStyle: 'none',
-    customGlyphs: true,
-    drawBoldTextInBrightColors: false,
-    minimumContrastRatio: 1,
-    allowTransparency: false,
-    screenReaderMode: false,
-  });
   const screenElement = document.getElementById('screen');
-  term.open(screenElement);
-  let canvasView = null;
-  try {
-    // Draws the box and block glyphs itself, so that lines join.
-    if (params.get('view') !== 'dom') {
-      canvasView = new CanvasAddon.CanvasAddon();
-      term.loadAddon(canvasView);
-    }
-  } catch (e) {
-    canvasView = null;
-    console.warn('the canvas view is not available:', e);
-  }
+  const view = new VxScreenView({
+    area: document.getElementById('screen-area'),
+    box: screenElement,
+    canvas: document.getElementById('screen-canvas'),
+    textLayer: document.getElementById('screen-text'),
+    font: window.VX_FONT,
+  });
   performance.mark('vx-view-ready');
-  // The view never turns keys into terminal bytes: the page takes them whole.
-  term.attachCustomKeyEventHandler(() => false);
 
   // --- What scripts and tests see -----------------------------------------
 
   const stats = {
     bells: 0,
     errors: [],
-    firstFrame: null,       // ms after the page's start: the first frame drawn
-    latencies: [],          // key event to its frame drawn, ms
-    parsed: [],             // key event to its frame in the view's cells, ms
-    glyphsAhead: false,     // whether frames' glyphs are cached before drawing
+    firstFrame: null,        // ms after the page's start: the first full frame painted
+    firstShown: null,        // ... and the browser's frame that shows it
+    latencies: [],           // key event to the browser's frame after its cells were painted, ms
+    parsed: [],              // key event to its frame's cells painted, ms
+    programFirstCells: null, // cells the program's first frame painted anew
   };
   window.addEventListener('error', (e) => stats.errors.push(String(e.message || e)));
   window.addEventListener('unhandledrejection', (e) => stats.errors.push(String(e.reason)));
 
   // --- The screen ---------------------------------------------------------
 
-  let pendingWrites = 0;
-  let keyTime = null; // when the key whose frame has not been drawn yet came
+  let keyTime = null; // when the key whose frame has not been painted yet came
   const idleWaiters = [];
 
-  let written = false;
-  function write(bytes) {
-    if (!written) {
+  // The latest figures only, so that a long session's memory stays flat.
+  function record(list, value) {
+    if (list.length >= 10000) list.splice(0, 5000);
+    list.push(value);
+  }
+
+  function firstPainted() {
+    stats.firstFrame = performance.now();
+    requestAnimationFrame(() => { stats.firstShown = performance.now(); });
+  }
+
+  // The program's first screen, made when the page was built, is painted at
+  // once; the program then draws the same cells over it.
+  if (window.VX_FIRST_FRAME && params.get('first') !== 'none') {
+    view.update(VxScreenView.decodeBase64(window.VX_FIRST_FRAME));
+    firstPainted();
+  }
+
+  let framed = false;
+  function frame(bytes) {
+    view.update(bytes);
+    if (!framed) {
+      framed = true;
       performance.mark('vx-first-write');
-      // The view takes the first frame at once, as it does a key's, rather
-      // than at its next turn: behind the page's other tasks that is some
-      // 20 ms later.
-      term.input('', true);
+      stats.programFirstCells = view.lastPaintCells;
+      if (stats.firstFrame === null) firstPainted();
     }
-    written = true;
-    pendingWrites++;
-    term.write(bytes, () => {
-      pendingWrites--;
-      afterWrite();
-    });
-  }
-
-  // The frame that answers a key (or the first of all) counts as drawn when
-  // the view has rendered the rows it changed.
-  let frameSince = null;
-  let firstPending = true;
-
-  // The canvas view draws a glyph into its glyph cache the first time a cell
-  // needs it, in the middle of drawing the screen, and after the first each
-  // such glyph costs the browser a copy of the whole cache (about 0.8 ms
-  // here: 100 ms for the menu's first frame). Cached as soon as the cells
-  // are known and before the view draws, they cost a copy only once. This
-  // asks the view's own parts for each cell's glyph exactly as its drawing
-  // does (the view's version is pinned); where those parts are not found it
-  // does nothing, and the view draws every glyph itself as before.
-  // ?glyphs=late leaves every glyph to the view's drawing, to compare with.
-  const glyphsAhead = params.get('glyphs') !== 'late';
-  function cacheGlyphs() {
-    if (!glyphsAhead) return;
-    const renderer = canvasView && canvasView._renderer;
-    const layer = renderer && renderer._renderLayers && renderer._renderLayers[0];
-    const atlas = layer && layer._charAtlas;
-    const colours = layer && layer._cellColorResolver;
-    if (!atlas || !colours || typeof atlas.getRasterizedGlyph !== 'function' ||
-        typeof colours.resolve !== 'function') return;
-    stats.glyphsAhead = true;
-    const buffer = term.buffer.active;
-    const cell = buffer.getNullCell();
-    for (let y = 0; y < ROWS; y++) {
-      const line = buffer.getLine(buffer.viewportY + y);
-      if (!line) continue;
-      for (let x = 0; x < COLUMNS; x++) {
-        line.getCell(x, cell);
-        if (cell.getWidth() === 0 || cell.getChars().length > 1) continue;
-        colours.resolve(cell, x, buffer.viewportY + y, layer._deviceCellWidth);
-        atlas.getRasterizedGlyph(cell.getCode() || 32, colours.result.bg, colours.result.fg, colours.result.ext, true);
-      }
-    }
-  }
-
-  function afterWrite() {
-    if (pendingWrites > 0) return;
-    cacheGlyphs();
     if (keyTime !== null) {
-      stats.parsed.push(performance.now() - keyTime);
-      frameSince = keyTime;
+      const since = keyTime;
       keyTime = null;
-    }
-    updateBlink();
-    notifyIdle();
-  }
-
-  term.onRender(() => {
-    const t = performance.now();
-    if (firstPending && stats.firstFrame === null && pendingWrites === 0 && written) {
-      firstPending = false;
-      stats.firstFrame = t;
-    }
-    if (frameSince !== null) {
-      stats.latencies.push(t - frameSince);
-      frameSince = null;
-    }
-  });
-
-  // Blinking cells: shown and concealed in turn, only while there are any.
-  let blinkTimer = null;
-  let blinkHidden = false;
-
-  function blinkingCells() {
-    const buffer = term.buffer.active;
-    const cell = buffer.getNullCell();
-    const found = [];
-    for (let y = 0; y < ROWS; y++) {
-      const line = buffer.getLine(buffer.viewportY + y);
-      if (!line) continue;
-      for (let x = 0; x < COLUMNS; x++) {
-        line.getCell(x, cell);
-        if (cell.isBlink()) {
-          found.push({ y, x, ch: cell.getChars() || ' ', fg: cell.getFgColor(), bg: cell.getBgColor() });
-        }
-      }
-    }
-    return found;
-  }
-
-  function drawBlink(cells, hidden) {
-    let out = '\x1b7';
-    for (const c of cells) {
-      out += `\x1b[${c.y + 1};${c.x + 1}H\x1b[0;38;5;${c.fg};48;5;${c.bg};5${hidden ? ';8' : ''}m${c.ch}`;
-    }
-    out += '\x1b8';
-    term.write(out);
-  }
-
-  function updateBlink() {
-    const any = blinkingCells().length > 0;
-    if (any && blinkTimer === null) {
-      blinkHidden = false;
-      blinkTimer = setInterval(() => {
-        const cells = blinkingCells();
-        if (cells.length === 0) {
-          clearInterval(blinkTimer);
-          blinkTimer = null;
-          return;
-        }
-        blinkHidden = !blinkHidden;
-        drawBlink(cells, blinkHidden);
-      }, BLINK_MS);
-    } else if (!any && blinkTimer !== null) {
-      clearInterval(blinkTimer);
-      blinkTimer = null;
+      record(stats.parsed, performance.now() - since);
+      requestAnimationFrame(() => record(stats.latencies, performance.now() - since));
     }
   }
 
   function screen() {
-    const buffer = term.buffer.active;
-    const cell = buffer.getNullCell();
-    const rows = [];
-    const colours = [];
-    for (let y = 0; y < ROWS; y++) {
-      const line = buffer.getLine(buffer.viewportY + y);
-      let text = '';
-      const row = [];
-      for (let x = 0; x < COLUMNS; x++) {
-        line.getCell(x, cell);
-        text += cell.getChars() || ' ';
-        row.push({
-          fg: cell.isFgDefault() ? 7 : cell.getFgColor(),
-          bg: cell.isBgDefault() ? 0 : cell.getBgColor(),
-          blink: cell.isBlink() !== 0,
-        });
-      }
-      rows.push(text);
-      colours.push(row);
-    }
-    return {
-      rows,
-      colours,
-      cursor: { row: buffer.cursorY + 1, column: buffer.cursorX + 1 },
-      bells: stats.bells,
-    };
+    return { rows: view.rows(), colours: view.colours(), cursor: view.cursor(), bells: stats.bells };
   }
-
-  // Keeps the 80 by 25 cells whole and in the same proportions as the window
-  // changes size: the font is the largest whose cells fit the window's
-  // largest box of those proportions, and a slight stretch takes up what
-  // whole pixels per cell leave over.
-  const view = screenElement.querySelector('.xterm-screen');
-  let aspect = null; // width over height, as the view first draws the screen
-
-  function naturalSize() {
-    return { width: view.offsetWidth, height: view.offsetHeight };
-  }
-
-  function fit() {
-    const area = document.getElementById('screen-area');
-    const width = area.clientWidth;
-    const height = area.clientHeight;
-    if (!view || width === 0 || height === 0) return;
-    screenElement.style.transform = '';
-    let size = term.options.fontSize;
-    let natural = naturalSize();
-    if (natural.width === 0 || natural.height === 0) return;
-    if (aspect === null) aspect = natural.width / natural.height;
-    const box = width / height > aspect
-      ? { width: height * aspect, height }
-      : { width, height: width / aspect };
-    const fits = (n) => n.width <= box.width && n.height <= box.height;
-    // From the proportional guess, down in quarter points to the first that
-    // fits, or up while the next still fits.
-    let guess = Math.max(4, Math.floor(size * Math.min(box.width / natural.width, box.height / natural.height) * 4) / 4);
-    if (guess !== size) {
-      size = guess;
-      term.options.fontSize = size;
-      natural = naturalSize();
-    }
-    while (!fits(natural) && size > 4) {
-      size -= 0.25;
-      term.options.fontSize = size;
-      natural = naturalSize();
-    }
-    for (;;) {
-      term.options.fontSize = size + 0.25;
-      const bigger = naturalSize();
-      if (!fits(bigger)) break;
-      size += 0.25;
-      natural = bigger;
-    }
-    term.options.fontSize = size;
-    natural = naturalSize();
-    screenElement.style.transform =
-      `scale(${box.width / natural.width}, ${box.height / natural.height})`;
-  }
-  let fitPending = false;
-  window.addEventListener('resize', () => {
-    if (fitPending) return;
-    fitPending = true;
-    requestAnimationFrame(() => {
-      fitPending = false;
-      fit();
-    });
-  });
 
   // --- The bell -------------------------------------------------------------
 
@@ -356,9 +137,6 @@
   }
 
   function enqueue(key, code, modifiers) {
-    // Tells the view that a key came: it then takes the frame that answers
-    // it at once rather than at its next turn.
-    term.input('', true);
     queue.push({ key, code, modifiers });
     if (!holding) wakeKeyWaiter(1);
   }
@@ -405,7 +183,6 @@
   }
   restartLine.addEventListener('click', () => {
     restart();
-    term.focus();
   });
 
   const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS']);
@@ -415,7 +192,21 @@
       (e.getModifierState && e.getModifierState('AltGraph') ? 8 : 0);
   }
 
+  // Ctrl+C, Ctrl+Shift+C and Ctrl+Insert copy a selection of the screen's
+  // text rather than reach the program.
+  function copiesSelection(e) {
+    if (!e.ctrlKey || e.altKey) return false;
+    if (e.key !== 'Insert' && e.code !== 'KeyC' && e.key.toLowerCase() !== 'c') return false;
+    return view.selectedText(document.getSelection()) !== null;
+  }
+
   function onKeyDown(e) {
+    if (copiesSelection(e)) {
+      e.preventDefault();
+      e.stopPropagation();
+      document.execCommand('copy');
+      return;
+    }
     // A key being composed (a touch keyboard, an input method) arrives as
     // text; keys with the system's own modifier are the system's.
     if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified') return;
@@ -435,10 +226,11 @@
   window.addEventListener('keydown', onKeyDown, true);
 
   // Text from a touch keyboard or an input method: each character as typed.
-  if (term.textarea) {
-    term.textarea.addEventListener('input', (e) => {
-      const text = e.data || term.textarea.value;
-      term.textarea.value = '';
+  const typing = document.getElementById('typing');
+  if (typing) {
+    typing.addEventListener('input', (e) => {
+      const text = e.data || typing.value;
+      typing.value = '';
       if (!text) return;
       wakeAudio();
       if (restartWaiter) {
@@ -461,7 +253,7 @@
     if (!button) return;
     e.preventDefault(); // the focus stays where the typing goes
     if (button.dataset.key === 'Keyboard') {
-      term.focus();
+      typing.focus();
       return;
     }
     wakeAudio();
@@ -472,21 +264,38 @@
     keyTime = performance.now();
     enqueue(button.dataset.key, button.dataset.key, 0);
   });
-  // A caret blinking in the view's hidden text field would cost time all
-  // along; it takes typing only where a touch keyboard needs it.
-  const touch = !touchKeys.hidden;
-  if (term.textarea) term.textarea.readOnly = !touch;
-  screenElement.addEventListener('click', () => term.focus());
+  // A caret blinking in the hidden text field would cost time all along; it
+  // takes typing only where a touch keyboard needs it.
+  if (typing) typing.readOnly = touchKeys.hidden;
+
+  // --- Copying --------------------------------------------------------------
+
+  // A copy of the screen's text layer: the cells the selection touches, each
+  // row without its trailing blanks. "Copy screen" copies all 25 rows.
+  let copyWhole = false;
+  document.addEventListener('copy', (e) => {
+    const text = copyWhole
+      ? view.rows().map(VxScreenView.trimEnd).join('\n')
+      : view.selectedText(document.getSelection());
+    copyWhole = false;
+    if (text === null) return;
+    e.clipboardData.setData('text/plain', text);
+    e.preventDefault();
+  });
+  document.getElementById('copy-screen').addEventListener('click', () => {
+    copyWhole = true;
+    document.execCommand('copy');
+    copyWhole = false;
+  });
 
   document.getElementById('reader').addEventListener('change', (e) => {
-    term.options.screenReaderMode = e.target.checked;
+    view.textLayer.setAttribute('aria-hidden', e.target.checked ? 'false' : 'true');
   });
 
   // --- Waiting for the page to settle (for scripts) -------------------------
 
   function idle() {
-    return (keyWaiter !== null || restartWaiter !== null) && queue.length === 0 &&
-      pendingWrites === 0;
+    return (keyWaiter !== null || restartWaiter !== null) && queue.length === 0;
   }
 
   function notifyIdle() {
@@ -522,24 +331,37 @@
         holding = on;
         if (!on && queue.length) wakeKeyWaiter(1);
       },
-      // Holds the cursor still, shown, until the program next changes its
-      // shape: two pages then show the same pixels whatever the phase of
-      // their blinking.
+      // Holds the cursor and the blinking cells still, shown: two pages then
+      // show the same pixels whatever the phase of their blinking.
       stillCursor() {
-        term.options.cursorBlink = false;
+        view.hold(true);
       },
+      // Starts a program held back with ?start=held.
+      start() {
+        if (releaseStart) releaseStart();
+        releaseStart = null;
+      },
+      view,
       stats,
     },
   };
 
+  // ?start=held keeps the program from running until the test says so, with
+  // the page's own first screen showing and keys queued.
+  let releaseStart = null;
+  const preRun = [() => performance.mark('vx-program-loaded')];
+  if (params.get('start') === 'held') {
+    preRun.push(() => {
+      addRunDependency('vx-held');
+      releaseStart = () => removeRunDependency('vx-held');
+    });
+  }
+
   window.Module = {
-    vxHost: { write, takeKey: () => queue.shift() || null, waitKey, now, pause, bell, waitRestart },
+    vxHost: { frame, takeKey: () => queue.shift() || null, waitKey, now, pause, bell, waitRestart },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => stats.errors.push('aborted: ' + what),
-    preRun: [() => performance.mark('vx-program-loaded')],
+    preRun,
   };
-
-  fit();
-  term.focus();
 })();

@@ -2,14 +2,15 @@
 
 #include <emscripten.h>
 
-#include <string>
+#include <cstdint>
 
 #include "browser/browser_keys.h"
 
 // The page's side of the device (see web/page.js): `Module.vxHost`.
 
-EM_JS(void, vx_host_write, (const char* bytes, int length),
-      { Module.vxHost.write(UTF8ToString(bytes, length)); });
+// The page copies the frame out of the program's memory at once.
+EM_JS(void, vx_host_frame, (const std::uint8_t* frame, int length),
+      { Module.vxHost.frame(HEAPU8.subarray(frame, frame + length)); });
 
 // The oldest queued key event: its key and code into the buffers, the
 // modifier flags as the result; -1 when none is queued.
@@ -38,8 +39,10 @@ EM_ASYNC_JS(void, vx_host_wait_restart, (int ending, int status),
 namespace vx {
 
 void BrowserDevice::show(const ScreenCells& cells, const CursorView& cursor) {
-  const std::string bytes = writer_.frame(cells, cursor);
-  if (!bytes.empty()) vx_host_write(bytes.data(), static_cast<int>(bytes.size()));
+  const PackedFrame frame = pack_frame(cells, cursor);
+  if (shown_ == frame) return;
+  shown_ = frame;
+  vx_host_frame(shown_->data(), static_cast<int>(shown_->size()));
 }
 
 std::optional<KeyPress> BrowserDevice::next_queued() {
@@ -85,13 +88,14 @@ void BrowserDevice::bell() {
 
 void BrowserDevice::finish() {
   // The last screen stays, with the cursor showing where the program left it.
-  static constexpr char show_cursor[] = "\x1b[3 q\x1b[?25h";
-  vx_host_write(show_cursor, sizeof show_cursor - 1);
+  if (!shown_) return;
+  show_cursor(*shown_);
+  vx_host_frame(shown_->data(), static_cast<int>(shown_->size()));
 }
 
 void BrowserDevice::wait_for_restart(const ProgramEnded& end) {
   vx_host_wait_restart(static_cast<int>(end.ending), end.status);
-  writer_.reset();
+  shown_.reset();
 }
 
 }  // namespace vx

@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "browser/screen_writer.h"
+#include "browser/frame_packing.h"
 #include "console/device.h"
 #include "console/fault.h"
 
 namespace vx {
 
-// The Console's machine in a browser page: the cells drawn by the page's
-// terminal view, keys from the page's key events, the bell as a tone, the PC
+// The Console's machine in a browser page: the cells handed to the page's
+// screen view as they stand, keys from the page's key events, the bell as a tone, the PC
 // timer on the page's monotonic clock. Every wait is an await of a browser
 // event: the page runs nothing while the program waits.
 class BrowserDevice : public Device {
@@ -31,7 +31,9 @@ class BrowserDevice : public Device {
   // when the queue is empty.
   std::optional<KeyPress> next_queued();
 
-  ScreenWriter writer_;
+  // The frame the page was last handed; none before the first and after a
+  // restart, when the next is handed over whatever it holds.
+  std::optional<PackedFrame> shown_;
 };
 
 }  // namespace vx

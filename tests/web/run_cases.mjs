@@ -172,34 +172,6 @@ const browserCases = {
     return problems;
   },
 
-  // The glyphs put into the view's cache ahead of its drawing draw the same
-  // pixels as those the view caches itself as it draws: the menu, a prompt
-  // with the cursor, a screen of results in other colours.
-  async glyphs_cached_ahead_draw_the_same(run) {
-    const problems = [];
-    if (!(await run.page.evaluate(() => voltamperix.test.stats.glyphsAhead))) {
-      return ['the glyphs were not cached ahead: the view\'s parts were not found'];
-    }
-    const late = await run.page.context().browser().newPage({ viewport: run.page.viewportSize() });
-    await late.goto(run.page.url().replace(/\?.*$/, '?clock=manual&glyphs=late'));
-    await late.waitForFunction(() => window.voltamperix !== undefined);
-    const lateRun = new PageRun(late);
-    await lateRun.settled();
-    const picture = (page) => page.evaluate(() => voltamperix.test.stillCursor())
-      .then(() => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))))
-      .then(() => page.locator('#screen').screenshot());
-    for (const keys of ['', 'k12', '<Enter>45<Enter>', '<Esc>qv25<Enter>']) {
-      await run.play(parseKeyScript(keys));
-      await lateRun.play(parseKeyScript(keys));
-      const [ahead, drawn] = await Promise.all([picture(run.page), picture(late)]);
-      if (!ahead.equals(drawn)) problems.push(`after "${keys}": the screens differ in their pixels`);
-    }
-    if (await late.evaluate(() => voltamperix.test.stats.glyphsAhead)) problems.push('?glyphs=late cached them ahead');
-    await late.close();
-    problems.push(...await check(run, 'k12<Enter>45<Enter><Esc>qv25<Enter>'));
-    return problems;
-  },
-
   // Whatever the window's size, all 80 by 25 cells show, in their proportions.
   async resize_keeps_every_cell(run) {
     const problems = [];
@@ -208,7 +180,7 @@ const browserCases = {
       await run.page.setViewportSize({ width, height });
       await run.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       const box = await run.page.evaluate(() => {
-        const r = document.querySelector('#screen .xterm-screen').getBoundingClientRect();
+        const r = document.getElementById('screen-canvas').getBoundingClientRect();
         const s = voltamperix.screen();
         return { left: r.left, top: r.top, right: r.right, bottom: r.bottom,
           rows: s.rows.length, columns: Math.min(...s.rows.map((row) => [...row].length)),

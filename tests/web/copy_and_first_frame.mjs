@@ -1,0 +1,198 @@
+// Copying the screen's text, and the first frame the page paints before the
+// program runs. Usage:
+//   node tests/web/copy_and_first_frame.mjs --replay build/voltamperix-replay --page build-web/index.html
+import { execFileSync } from 'node:child_process';
+import { parseKeyScript, parseReport } from './key_script.mjs';
+import { launch, PageRun, pageUrl } from './page_driver.mjs';
+import { nextFrames, picture } from './screen_pixels.mjs';
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i >= 0 ? process.argv[i + 1] : fallback;
+}
+const REPLAY = option('replay', 'build/voltamperix-replay');
+const PAGE = option('page', 'build-web/index.html');
+const replay = (script) => parseReport(execFileSync(REPLAY, ['--attrs'], { input: script, encoding: 'utf8' }));
+const trimEnd = (text) => text.replace(/[ \u00a0]+$/, '');
+
+function sameScreen(screen, expected) {
+  return screen.rows.every((row, r) => row === expected.rows[r]);
+}
+
+// What the clipboard holds: read through the page's clipboard where the
+// browser grants it, else what the last copy put there.
+async function clipboard(page) {
+  return page.evaluate(async () => {
+    try {
+      return await navigator.clipboard.readText();
+    } catch (e) {
+      return window.vxCopied ?? null;
+    }
+  });
+}
+
+async function open(browser, query, { viewport = { width: 1024, height: 720 }, ratio = 1 } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: ratio });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']).catch(() => {});
+  const page = await context.newPage();
+  const run = new PageRun(page);
+  await page.goto(pageUrl(PAGE, query));
+  await page.waitForFunction(() => window.voltamperix !== undefined);
+  await page.evaluate(() => {
+    window.addEventListener('copy', (e) => { window.vxCopied = e.clipboardData.getData('text/plain'); });
+  });
+  return { context, page, run };
+}
+
+// A point of a cell (`across` 0 at its left edge, 1 at its right), in CSS
+// pixels of the page.
+async function cellPoint(page, row, column, across) {
+  const r = await page.evaluate(() => document.getElementById('screen-canvas').getBoundingClientRect().toJSON());
+  return { x: r.left + (column - 1 + across) * r.width / 80, y: r.top + (row - 0.5) * r.height / 25 };
+}
+
+// From the left part of the first cell to the right part of the last, as a
+// user drags to take both.
+async function drag(page, from, to) {
+  const a = await cellPoint(page, ...from, 0.2);
+  const b = await cellPoint(page, ...to, 0.8);
+  // Whole CSS pixels, as a mouse gives them.
+  await page.mouse.move(Math.round(a.x), Math.round(a.y));
+  await page.mouse.down();
+  await page.mouse.move(Math.round(b.x), Math.round(b.y), { steps: 5 });
+  await page.mouse.up();
+}
+
+async function copyRows(browser, device) {
+  const problems = [];
+  const { context, page, run } = await open(browser, '?clock=manual', device);
+  await run.settled();
+  const menu = replay('');
+  // Rows low on the screen, where a layer out of step with the canvas
+  // would take rows below the dragged ones.
+  await drag(page, [17, 1], [19, 80]);
+  await page.keyboard.press('Control+c');
+  const rows = (await clipboard(page)).split('\n');
+  const wanted = menu.rows.slice(16, 19).map(trimEnd);
+  if (rows.join('\n') !== wanted.join('\n')) {
+    problems.push(`rows 17 to 19 copied as ${JSON.stringify(rows)}, not ${JSON.stringify(wanted)}`);
+  }
+  await page.evaluate(() => document.getSelection().removeAllRanges());
+  await page.click('#copy-screen');
+  const whole = await clipboard(page);
+  if (whole !== menu.rows.map(trimEnd).join('\n')) problems.push(`"Copy screen" copied ${JSON.stringify(whole)}`);
+  if ((await run.state()).program !== 'waiting') problems.push('the copies reached the program');
+  problems.push(...run.errors);
+  await context.close();
+  return problems;
+}
+
+const cases = {
+  // Option A's result row selected with the mouse and copied with each of
+  // the three copy keys: the clipboard holds the row, the result stays.
+  async copy_keys_copy_the_selection_and_go_no_further(browser) {
+    const problems = [];
+    const keys = 'a2<Enter>10<Enter>';
+    const expected = replay(keys);
+    const row = expected.rows.findIndex((text) => text.includes('value in Ohm is')) + 1;
+    if (row === 0) return ['no result row in the replay'];
+    const text = trimEnd(expected.rows[row - 1]);
+    // Each key, and the same key in the replay's notation.
+    for (const [key, script] of [['Control+c', '<C-c>'], ['Control+Shift+C', '<C-c>'], ['Control+Insert', '<C-Ins>']]) {
+      const { context, page, run } = await open(browser, '?clock=manual');
+      await run.settled();
+      await run.play(parseKeyScript(keys));
+      await drag(page, [row, 1], [row, text.length]);
+      await page.keyboard.press(key);
+      await run.settled();
+      const copied = await clipboard(page);
+      if (copied !== text) problems.push(`${key}: copied ${JSON.stringify(copied)}, not ${JSON.stringify(text)}`);
+      if (!sameScreen(await run.screen(), expected)) problems.push(`${key}: the result left the screen`);
+      // Without a selection the key reaches the program, which leaves the result.
+      await page.evaluate(() => document.getSelection().removeAllRanges());
+      await page.keyboard.press(key);
+      await run.settled();
+      const after = replay(`${keys}${script}`);
+      if (!sameScreen(await run.screen(), after)) problems.push(`${key} without a selection did not reach the program`);
+      problems.push(...run.errors);
+      await context.close();
+    }
+    return problems;
+  },
+
+  // Rows copied together lose their trailing blanks, and the selection
+  // takes the rows under the pointer at any ratio; "Copy screen" copies all
+  // 25 rows so.
+  async copies_lose_trailing_blanks(browser) {
+    const problems = [];
+    for (const device of [{}, { viewport: { width: 412, height: 915 }, ratio: 2.625 },
+      { viewport: { width: 1440, height: 900 }, ratio: 1.25 }]) {
+      problems.push(...(await copyRows(browser, device)).map((p) => `${JSON.stringify(device)}: ${p}`));
+    }
+    return problems;
+  },
+
+  // The page paints the program's first screen, made when it was built,
+  // before the program runs: the program then paints no cell of it anew, and
+  // the pixels are the same before and after.
+  async first_frame_is_the_programs(browser) {
+    const problems = [];
+    const { context, page, run } = await open(browser, '?clock=manual&start=held');
+    await page.evaluate(() => voltamperix.test.stillCursor());
+    await nextFrames(page);
+    if ((await page.evaluate(() => voltamperix.test.stats.programFirstCells)) !== null) {
+      problems.push('the program ran before it was let start');
+    }
+    const menu = replay('');
+    if (!sameScreen(await run.screen(), menu)) problems.push('the first frame shown is not the menu');
+    const before = await picture(page);
+    await page.evaluate(() => voltamperix.test.start());
+    await run.settled();
+    await nextFrames(page);
+    const after = await picture(page);
+    const cells = await page.evaluate(() => voltamperix.test.stats.programFirstCells);
+    if (cells !== 0) problems.push(`the program's first frame painted ${cells} cells anew`);
+    if (before.width !== after.width || before.pixels.some((p, i) => p !== after.pixels[i])) {
+      problems.push('the page before the program differs in its pixels from the program\'s menu');
+    }
+    problems.push(...run.errors);
+    await context.close();
+    return problems;
+  },
+
+  // Keys typed while the program loads are kept and given to it in order.
+  async keys_before_the_program_are_kept(browser) {
+    const { context, page, run } = await open(browser, '?clock=manual&start=held');
+    for (const key of ['b', '1', '0', 'Enter', '5']) await page.keyboard.press(key);
+    await page.evaluate(() => voltamperix.test.start());
+    await run.settled();
+    const problems = sameScreen(await run.screen(), replay('<ahead>b10<Enter>5</ahead>')) ? [] : [
+      `after keys typed ahead of the program:\n${(await run.screen()).rows.join('\n')}`];
+    problems.push(...run.errors);
+    await context.close();
+    return problems;
+  },
+};
+
+const browser = await launch();
+let failed = 0;
+try {
+  for (const [name, body] of Object.entries(cases)) {
+    let problems;
+    try {
+      problems = await body(browser);
+    } catch (e) {
+      problems = [String(e.stack || e)];
+    }
+    if (problems.length) {
+      failed++;
+      console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
+    } else {
+      console.log(`ok   ${name}`);
+    }
+  }
+} finally {
+  await browser.close();
+}
+console.log(`${Object.keys(cases).length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,405 @@
+// The calculator's screen: 80 by 25 cells painted on one canvas from the
+// font's bitmaps, the way a display adapter paints its cell buffer, with a
+// transparent layer of the same text laid over it for selecting and copying.
+//
+// A frame is 4,004 bytes: for each cell, row by row, its code page 437 code
+// and its attribute (foreground in bits 0 to 3, background in bits 4 to 6,
+// blink in bit 7); then the cursor's row and column (from 1) and its shape
+// (0 hidden, 1 underline, 2 the lower half of the cell).
+'use strict';
+
+window.VxScreenView = (() => {
+  const COLUMNS = 80;
+  const ROWS = 25;
+  const CELLS = COLUMNS * ROWS;
+  const CURSOR = 2 * CELLS;
+  const FRAME_BYTES = CURSOR + 4;
+  // The PC's sixteen colours, in its own order.
+  const PALETTE = [
+    0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+    0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+  ];
+  // Blinking text changes every 16 of the PC's 60 frames a second; the
+  // cursor keeps the same pace here, so that one timer waking about four
+  // times a second drives both.
+  const BLINK_STEP_MS = 267;
+  // Font rows the cursor covers: the two lowest for the underline, the lower
+  // half for insert mode.
+  const CURSOR_ROWS = [null, [14, 16], [8, 16]];
+
+  // Pixel values as an ImageData's bytes read on this machine.
+  const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+  const PIXELS = PALETTE.map((rgb) => {
+    const r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    return littleEndian ? (0xff000000 | b << 16 | g << 8 | r) >>> 0 : ((r << 24 | g << 16 | b << 8 | 255) >>> 0);
+  });
+
+  function decodeBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  class ScreenView {
+    // `area`: the room the screen may take; `box` holds the canvas and the
+    // text layer and is placed in it; `font`: { width, height, glyphs, chars }.
+    constructor({ area, box, canvas, textLayer, font }) {
+      this.area = area;
+      this.box = box;
+      this.canvas = canvas;
+      this.textLayer = textLayer;
+      this.glyphWidth = font.width;
+      this.glyphHeight = font.height;
+      this.glyphs = decodeBase64(font.glyphs);
+      this.chars = [...font.chars];
+      this.chars[0] = ' ';
+      this.frame = new Uint8Array(FRAME_BYTES);
+      for (let i = 0; i < CELLS; i++) {
+        this.frame[2 * i] = 32;
+        this.frame[2 * i + 1] = 0x07;
+      }
+      // Desynchronized: a change of a few cells (the blinking cursor) reaches
+      // the screen without a full frame of the page, at a quarter of the
+      // main thread's time.
+      this.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+      // What each cell shows as painted (its code, attribute, whether its
+      // glyph is blinked away, the cursor on it); -1: not painted yet.
+      this.painted = new Int32Array(CELLS).fill(-1);
+      this.textShown = new Array(CELLS).fill(null);
+      this.textHidden = false; // blinking cells in their off phase
+      this.cursorOff = false;  // the cursor in its off phase
+      this.timer = null;
+      this.still = false;
+      this.image = null;
+      this.pixels = null;
+      this.ratio = 0;
+      this.lastPaintCells = 0; // cells the last paint drew, for tests
+      this.fit();
+      this.buildTextLayer();
+      this.followRatio();
+      if (typeof ResizeObserver === 'function') {
+        // Chromium reports the canvas's exact size in device pixels; the
+        // backing store takes it so that no pixel is resampled.
+        try {
+          this.observer = new ResizeObserver((entries) => this.observed(entries));
+          this.observer.observe(canvas, { box: 'device-pixel-content-box' });
+        } catch (e) {
+          this.observer = null;
+        }
+        this.areaObserver = new ResizeObserver(() => this.fit());
+        this.areaObserver.observe(area);
+      }
+    }
+
+    // --- Size and place ----------------------------------------------------
+
+    // The largest whole multiple of the font's pixels in device pixels that
+    // fits the area; where that fills less than three quarters of the way the
+    // area limits, the largest scale that fits, each font pixel then one
+    // whole number of device pixels or the next. Centred.
+    fit() {
+      const ratio = window.devicePixelRatio || 1;
+      const areaWidth = this.area.clientWidth;
+      const areaHeight = this.area.clientHeight;
+      if (areaWidth === 0 || areaHeight === 0) return;
+      const deviceWidth = Math.floor(areaWidth * ratio);
+      const deviceHeight = Math.floor(areaHeight * ratio);
+      const naturalWidth = COLUMNS * this.glyphWidth;
+      const naturalHeight = ROWS * this.glyphHeight;
+      const fits = Math.min(deviceWidth / naturalWidth, deviceHeight / naturalHeight);
+      const whole = Math.floor(fits);
+      const scale = whole >= 1 && whole / fits >= 0.75 ? whole : fits;
+      let width = Math.max(COLUMNS, Math.floor(naturalWidth * scale));
+      let height = Math.max(ROWS, Math.floor(naturalHeight * scale));
+      // Browsers may place and size boxes in whole CSS pixels: the screen's
+      // size and place are whole CSS pixels that are whole device pixels too,
+      // multiples of `step` device pixels. Where the size found is not, the
+      // largest multiple of 8 by 5 such steps below it takes its place.
+      const step = wholeStep(ratio);
+      if (width % step !== 0 || height % step !== 0) {
+        const n = Math.max(1, Math.floor(Math.min(width / (8 * step), height / (5 * step))));
+        width = 8 * step * n;
+        height = 5 * step * n;
+      }
+      const left = step * Math.max(0, Math.floor((deviceWidth - width) / 2 / step));
+      const top = step * Math.max(0, Math.floor((deviceHeight - height) / 2 / step));
+      this.ratio = ratio;
+      const style = this.box.style;
+      style.left = `${Math.round(left / ratio)}px`;
+      style.top = `${Math.round(top / ratio)}px`;
+      style.width = `${Math.round(width / ratio)}px`;
+      style.height = `${Math.round(height / ratio)}px`;
+      this.resize(width, height);
+    }
+
+    observed(entries) {
+      for (const entry of entries) {
+        const size = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        if (!size) continue;
+        const width = size.inlineSize;
+        const height = size.blockSize;
+        // Only the browser's own rounding is taken: a size far off is one it
+        // reports in other units.
+        if (Math.abs(width - this.canvas.width) <= 2 && Math.abs(height - this.canvas.height) <= 2) {
+          this.resize(width, height);
+        }
+      }
+    }
+
+    // A change of the device pixel ratio (browser zoom, another monitor)
+    // fires no resize where the window keeps its size in device pixels.
+    followRatio() {
+      if (!window.matchMedia) return;
+      const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+      const changed = () => {
+        query.removeEventListener('change', changed);
+        this.fit();
+        this.followRatio();
+      };
+      query.addEventListener('change', changed);
+    }
+
+    // The backing store in device pixels, and which font pixel each device
+    // pixel shows (the one under its centre).
+    resize(width, height) {
+      if (this.image && this.canvas.width === width && this.canvas.height === height) return;
+      this.canvas.width = width;
+      this.canvas.height = height;
+      const naturalWidth = COLUMNS * this.glyphWidth;
+      const naturalHeight = ROWS * this.glyphHeight;
+      this.bitOf = new Uint8Array(width);
+      this.cellX = new Int32Array(COLUMNS + 1);
+      let column = 0;
+      for (let x = 0; x < width; x++) {
+        const font = Math.floor((x + 0.5) * naturalWidth / width);
+        this.bitOf[x] = 0x80 >> (font % this.glyphWidth);
+        while (column < COLUMNS && font >= column * this.glyphWidth) this.cellX[column++] = x;
+      }
+      while (column <= COLUMNS) this.cellX[column++] = width;
+      this.rowOf = new Uint8Array(height);
+      this.cellY = new Int32Array(ROWS + 1);
+      let row = 0;
+      for (let y = 0; y < height; y++) {
+        const font = Math.floor((y + 0.5) * naturalHeight / height);
+        this.rowOf[y] = font % this.glyphHeight;
+        while (row < ROWS && font >= row * this.glyphHeight) this.cellY[row++] = y;
+      }
+      while (row <= ROWS) this.cellY[row++] = height;
+      this.image = this.context.createImageData(width, height);
+      this.pixels = new Uint32Array(this.image.data.buffer);
+      this.painted.fill(-1);
+      this.textLayer.style.setProperty('--cell-width', `${width / COLUMNS / this.ratio}px`);
+      this.textLayer.style.setProperty('--cell-height', `${height / ROWS / this.ratio}px`);
+      this.paint();
+    }
+
+    // --- Painting ----------------------------------------------------------
+
+    // Takes a frame (a copy is kept) and paints the cells it changed.
+    update(frame) {
+      this.frame.set(frame.subarray(0, FRAME_BYTES));
+      this.paint();
+      this.updateText();
+      this.updateTimer();
+    }
+
+    cursorShape() {
+      return this.frame[CURSOR + 2];
+    }
+
+    // Paints every cell whose look differs from what the canvas shows, then
+    // hands the browser the rectangle around them.
+    paint() {
+      if (!this.image) return;
+      const frame = this.frame;
+      const cursorCell = (this.frame[CURSOR] - 1) * COLUMNS + (this.frame[CURSOR + 1] - 1);
+      const shape = this.cursorShape();
+      const cursorShown = shape !== 0 && !this.cursorOff ? shape : 0;
+      let left = COLUMNS, right = -1, top = ROWS, bottom = -1;
+      let count = 0;
+      for (let i = 0; i < CELLS; i++) {
+        const attribute = frame[2 * i + 1];
+        const hidden = (attribute & 0x80) !== 0 && this.textHidden;
+        const look = frame[2 * i] | attribute << 8 | (hidden ? 1 << 16 : 0) |
+          (i === cursorCell ? cursorShown << 17 : 0);
+        if (this.painted[i] === look) continue;
+        this.painted[i] = look;
+        const row = (i / COLUMNS) | 0;
+        const column = i - row * COLUMNS;
+        this.paintCell(row, column, frame[2 * i], attribute, hidden, i === cursorCell ? cursorShown : 0);
+        count++;
+        if (column < left) left = column;
+        if (column > right) right = column;
+        if (row < top) top = row;
+        if (row > bottom) bottom = row;
+      }
+      this.lastPaintCells = count;
+      if (count === 0) return;
+      const x = this.cellX[left];
+      const y = this.cellY[top];
+      this.context.putImageData(this.image, 0, 0, x, y, this.cellX[right + 1] - x, this.cellY[bottom + 1] - y);
+    }
+
+    paintCell(row, column, code, attribute, hidden, cursor) {
+      const width = this.canvas.width;
+      const fg = PIXELS[attribute & 15];
+      const bg = PIXELS[attribute >> 4 & 7];
+      const x0 = this.cellX[column];
+      const x1 = this.cellX[column + 1];
+      const glyph = code * this.glyphHeight;
+      const cursorRows = CURSOR_ROWS[cursor];
+      const pixels = this.pixels;
+      const bitOf = this.bitOf;
+      for (let y = this.cellY[row]; y < this.cellY[row + 1]; y++) {
+        const fontRow = this.rowOf[y];
+        let bits = hidden ? 0 : this.glyphs[glyph + fontRow];
+        if (cursorRows && fontRow >= cursorRows[0] && fontRow < cursorRows[1]) bits = 0xff;
+        let at = y * width + x0;
+        if (bits === 0) {
+          pixels.fill(bg, at, at + x1 - x0);
+        } else if (bits === 0xff) {
+          pixels.fill(fg, at, at + x1 - x0);
+        } else {
+          for (let x = x0; x < x1; x++) pixels[at++] = bits & bitOf[x] ? fg : bg;
+        }
+      }
+    }
+
+    // --- Blinking ----------------------------------------------------------
+
+    blinks() {
+      if (this.cursorShape() !== 0) return true;
+      for (let i = 1; i < FRAME_BYTES - 4; i += 2) if (this.frame[i] & 0x80) return true;
+      return false;
+    }
+
+    // One timer for the cursor and the blinking cells, running only while
+    // something blinks; each off phase ends when nothing blinks any more.
+    updateTimer() {
+      const wanted = !this.still && this.blinks();
+      if (wanted && this.timer === null) {
+        this.timer = setInterval(() => this.blinkStep(), BLINK_STEP_MS);
+      } else if (!wanted && this.timer !== null) {
+        clearInterval(this.timer);
+        this.timer = null;
+        if (this.cursorOff || this.textHidden) {
+          this.cursorOff = false;
+          this.textHidden = false;
+          this.paint();
+        }
+      }
+    }
+
+    blinkStep() {
+      this.cursorOff = !this.cursorOff;
+      this.textHidden = !this.textHidden;
+      this.paint();
+    }
+
+    // Holds the cursor and the blinking cells shown, or lets them blink again.
+    hold(still) {
+      this.still = still;
+      this.updateTimer();
+    }
+
+    // --- Text --------------------------------------------------------------
+
+    // Made as one piece of markup: 2,000 elements made one by one cost the
+    // page's first frame several times as long.
+    buildTextLayer() {
+      const row = `<div class="row">${'<span> </span>'.repeat(COLUMNS)}</div>`;
+      this.textLayer.innerHTML = row.repeat(ROWS);
+      this.spans = Array.from(this.textLayer.querySelectorAll('span'));
+      this.textShown.fill(' ');
+      this.updateText();
+    }
+
+    updateText() {
+      for (let i = 0; i < CELLS; i++) {
+        const ch = this.chars[this.frame[2 * i]];
+        if (this.textShown[i] === ch) continue;
+        this.textShown[i] = ch;
+        this.spans[i].textContent = ch;
+      }
+    }
+
+    // The 25 rows as text, each of 80 characters.
+    rows() {
+      const rows = [];
+      for (let r = 0; r < ROWS; r++) {
+        let text = '';
+        for (let c = 0; c < COLUMNS; c++) text += this.chars[this.frame[2 * (r * COLUMNS + c)]];
+        rows.push(text);
+      }
+      return rows;
+    }
+
+    colours() {
+      const out = [];
+      for (let r = 0; r < ROWS; r++) {
+        const row = [];
+        for (let c = 0; c < COLUMNS; c++) {
+          const attribute = this.frame[2 * (r * COLUMNS + c) + 1];
+          row.push({ fg: attribute & 15, bg: attribute >> 4 & 7, blink: (attribute & 0x80) !== 0 });
+        }
+        out.push(row);
+      }
+      return out;
+    }
+
+    cursor() {
+      return { row: this.frame[CURSOR], column: this.frame[CURSOR + 1] };
+    }
+
+    // The cells the selection touches, as rows of text without their
+    // trailing blanks; null when nothing of the screen is selected.
+    selectedText(selection) {
+      if (!selection || selection.isCollapsed || selection.rangeCount === 0) return null;
+      const lines = [];
+      for (let r = 0; r < ROWS; r++) {
+        let first = -1, last = -1;
+        for (let c = 0; c < COLUMNS; c++) {
+          if (selection.containsNode(this.spans[r * COLUMNS + c], true)) {
+            if (first < 0) first = c;
+            last = c;
+          }
+        }
+        if (first < 0) continue;
+        let text = '';
+        for (let c = first; c <= last; c++) text += this.chars[this.frame[2 * (r * COLUMNS + c)]];
+        lines.push(trimEnd(text));
+      }
+      return lines.length ? lines.join('\n') : null;
+    }
+
+    // Where the screen stands in device pixels, for tests.
+    geometry() {
+      const r = this.canvas.getBoundingClientRect();
+      return {
+        ratio: window.devicePixelRatio || 1,
+        width: this.canvas.width, height: this.canvas.height,
+        css: { left: r.left, top: r.top, width: r.width, height: r.height },
+      };
+    }
+  }
+
+  // The fewest device pixels that make whole CSS pixels at this ratio (5 at
+  // 1.25, 3 at 1.5, 21 at 2.625); 1 where no small number does.
+  function wholeStep(ratio) {
+    for (let step = 1; step <= 64; step++) {
+      const css = step / ratio;
+      if (Math.abs(css - Math.round(css)) < 1e-6) return step;
+    }
+    return 1;
+  }
+
+  function trimEnd(text) {
+    return text.replace(/[ \u00a0]+$/, '');
+  }
+
+  ScreenView.FRAME_BYTES = FRAME_BYTES;
+  ScreenView.decodeBase64 = decodeBase64;
+  ScreenView.trimEnd = trimEnd;
+  return ScreenView;
+})();
