@@ -253,13 +253,17 @@ case $case_name in
     wait_until "the short prompt" shows_line ">"
     keys "echo before the program" Enter
     wait_until "the echo" shows_line "before the program"
+    # The console's own banner: the line two above the first command (wine
+    # may have written a note of its own above it, outside the console).
+    banner=$(pane_text | grep -B2 -m1 '>prompt \$G$' | head -n 1)
+    [[ -n "$banner" ]] || fail "the command prompt shows no banner to compare"
     keys "$(basename "$program")" Enter
     wait_until "the menu" shows "[ESC] Exit"
     keys Escape
     wait_until "the farewell" shows_line "$farewell"
     wait_until "the prompt below it" eval '[[ "$(pane_text | sed -n 11p)" == ">" ]]'
     mapfile -t lines < <(pane_text)
-    [[ "${lines[0]}" == Microsoft* ]] || fail "the banner is gone"
+    [[ "${lines[0]}" == "$banner" ]] || fail "the banner is gone (it was: $banner)"
     [[ "${lines[4]}" == ">echo before the program" && "${lines[5]}" == "before the program" ]] ||
       fail "the command before the program is gone"
     [[ "${lines[7]}" == ">$(basename "$program")" ]] || fail "the command that started it is gone"
