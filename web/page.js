@@ -43,7 +43,9 @@
     theme,
     cursorBlink: false,
     cursorStyle: 'underline',
-    cursorInactiveStyle: 'none',
+    // The keys go to the page's own field, so the view never has the focus;
+    // its cursor shows all the same (see showCursor).
+    cursorInactiveStyle: 'underline',
     customGlyphs: true,
     drawBoldTextInBrightColors: false,
     minimumContrastRatio: 1,
@@ -144,6 +146,9 @@
   function afterWrite() {
     if (pendingWrites > 0) return;
     cacheGlyphs();
+    showCursor();
+    input.frame();
+    reader.frame();
     if (keyTime !== null) {
       stats.parsed.push(performance.now() - keyTime);
       frameSince = keyTime;
@@ -151,6 +156,14 @@
     }
     updateBlink();
     notifyIdle();
+  }
+
+  // The view draws its cursor in the shape the program asked for only while
+  // it has the focus; without it, in the shape of its inactive style.
+  function showCursor() {
+    const modes = term._core && term._core.coreService && term._core.coreService.decPrivateModes;
+    const shape = (modes && modes.cursorStyle) || 'underline';
+    if (term.options.cursorInactiveStyle !== shape) term.options.cursorInactiveStyle = shape;
   }
 
   term.onRender(() => {
@@ -405,7 +418,7 @@
   }
   restartLine.addEventListener('click', () => {
     restart();
-    term.focus();
+    input.focus();
   });
 
   const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS']);
@@ -434,20 +447,25 @@
   }
   window.addEventListener('keydown', onKeyDown, true);
 
-  // Text from a touch keyboard or an input method: each character as typed.
-  if (term.textarea) {
-    term.textarea.addEventListener('input', (e) => {
-      const text = e.data || term.textarea.value;
-      term.textarea.value = '';
-      if (!text) return;
-      wakeAudio();
-      if (restartWaiter) {
-        restart();
-        return;
-      }
-      keyTime = performance.now();
-      for (const ch of text) enqueue(ch, '', 0);
-    });
+  // One key, or a run of them (pasted, or committed by an input method),
+  // from the page's text field and its on-screen keys.
+  function typeKey(key, code, modifiers, time) {
+    wakeAudio();
+    if (restartWaiter) {
+      restart();
+      return;
+    }
+    keyTime = time;
+    enqueue(key, code, modifiers);
+  }
+  function typeText(keys, time) {
+    wakeAudio();
+    if (restartWaiter) {
+      restart();
+      return;
+    }
+    keyTime = time;
+    for (const key of keys) enqueue(key, key.length > 1 ? key : '', 0);
   }
 
   // The on-screen keys, for a device without a keyboard.
@@ -456,30 +474,24 @@
       (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches)) {
     touchKeys.hidden = false;
   }
-  touchKeys.addEventListener('pointerdown', (e) => {
-    const button = e.target.closest('button');
-    if (!button) return;
-    e.preventDefault(); // the focus stays where the typing goes
-    if (button.dataset.key === 'Keyboard') {
-      term.focus();
-      return;
-    }
-    wakeAudio();
-    if (restartWaiter) {
-      restart();
-      return;
-    }
-    keyTime = performance.now();
-    enqueue(button.dataset.key, button.dataset.key, 0);
+  const input = VxKeyboardInput.attach({
+    area: document.getElementById('screen-area'),
+    screen: screenElement,
+    touchKeys,
+    typeKey,
+    typeText,
+    cursorRow: () => term.buffer.active.cursorY + 1,
   });
-  // A caret blinking in the view's hidden text field would cost time all
-  // along; it takes typing only where a touch keyboard needs it.
-  const touch = !touchKeys.hidden;
-  if (term.textarea) term.textarea.readOnly = !touch;
-  screenElement.addEventListener('click', () => term.focus());
+  // The view's own text field takes no keys.
+  if (term.textarea) {
+    term.textarea.readOnly = true;
+    term.textarea.tabIndex = -1;
+    term.textarea.addEventListener('focus', () => input.focus());
+  }
 
-  document.getElementById('reader').addEventListener('change', (e) => {
-    term.options.screenReaderMode = e.target.checked;
+  const reader = VxReader.attach({
+    checkbox: document.getElementById('reader'),
+    rows: () => screen().rows,
   });
 
   // --- Waiting for the page to settle (for scripts) -------------------------
@@ -541,5 +553,5 @@
   };
 
   fit();
-  term.focus();
+  input.focus();
 })();
