@@ -101,6 +101,7 @@ WEB_SOAK_KEYS ?= 1000
 
 test-web: web build
 	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
+	node tests/web/input_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $(WEB_SOAK_KEYS) --seed 1
 
 # The browser version's pictures in docs/, taken from the page.

@@ -48,11 +48,18 @@ window.VxKeyboardInput = (() => {
     const target = document.activeElement;
     const onControl = target && target !== field && target.matches && target.matches(CONTROLS);
     const outside = !target || target === document.body || target === document.documentElement;
-    if ((onControl && plain && (key === 'Tab' || key === ' ' || key === 'Enter')) ||
-        (outside && plain && key === 'Tab')) {
-      e.stopImmediatePropagation();
-    }
+    const own = key === 'Tab' || (key === ' ' && onControl) ||
+      (key === 'Enter' && onControl && target.tagName === 'BUTTON');
+    if (plain && own && (onControl || outside)) e.stopImmediatePropagation();
   }, true);
+
+  // A control clicked with the pointer does what it does, and the typing
+  // goes on in the screen; one reached from the keyboard keeps the focus.
+  document.addEventListener('click', (e) => {
+    if (!field || e.detail === 0 || !e.target.closest) return;
+    const control = e.target.closest(CONTROLS + ', #below label');
+    if (control) setTimeout(() => field.focus({ preventScroll: true }), 0);
+  });
 
   // The text a paste types: up to its first line break, a tab as the Tab key.
   function pastedKeys(text) {
@@ -236,6 +243,7 @@ window.VxKeyboardInput = (() => {
       else if (bottom > viewTop + viewHeight) window.scrollBy(0, bottom - viewTop - viewHeight);
     }
 
+    keyboardUp(); // the window's height before any keyboard
     if (window.visualViewport) window.visualViewport.addEventListener('resize', keepLegible);
     window.addEventListener('resize', (e) => {
       if (e.isTrusted) keepLegible();
