@@ -159,11 +159,14 @@
   }
 
   // The view draws its cursor in the shape the program asked for only while
-  // it has the focus; without it, in the shape of its inactive style.
+  // it has the focus, which it never has: without it, in the shape of its
+  // inactive style, and only unblinking (a blinking one it never draws).
   function showCursor() {
-    const modes = term._core && term._core.coreService && term._core.coreService.decPrivateModes;
-    const shape = (modes && modes.cursorStyle) || 'underline';
+    // It also waits for the focus or a key before it draws a cursor at all.
+    if (term._core && typeof term._core._showCursor === 'function') term._core._showCursor();
+    const shape = term.options.cursorStyle;
     if (term.options.cursorInactiveStyle !== shape) term.options.cursorInactiveStyle = shape;
+    if (term.options.cursorBlink) term.options.cursorBlink = false;
   }
 
   term.onRender(() => {

@@ -57,6 +57,36 @@ function pasteEvent(run, text) {
   }, text);
 }
 
+// How many pixels of a cell's top and bottom quarter differ from the blue
+// behind the option screens, from a picture of the cell.
+async function cellInk(run, row, column) {
+  const box = await run.page.locator('#screen').boundingBox();
+  const w = box.width / 80;
+  const h = box.height / 25;
+  const shot = await run.page.screenshot({ clip: { x: box.x + (column - 1) * w + 1, y: box.y + (row - 1) * h + 1, width: w - 2, height: h - 2 } });
+  return run.page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const { data } = g.getImageData(0, 0, image.width, image.height);
+    const ink = { top: 0, bottom: 0 };
+    for (let y = 0; y < image.height; y++) {
+      for (let x = 0; x < image.width; x++) {
+        const i = 4 * (y * image.width + x);
+        const far = Math.abs(data[i]) + Math.abs(data[i + 1]) + Math.abs(data[i + 2] - 0xaa) > 90;
+        if (far && y < image.height / 4) ink.top++;
+        if (far && y >= (3 * image.height) / 4) ink.bottom++;
+      }
+    }
+    return ink;
+  }, shot.toString('base64'));
+}
+
 const cases = {
   // Ctrl+V and Shift+Insert type the clipboard's first line; Ctrl+Shift+V
   // still gives the program Ctrl+V's code.
@@ -243,6 +273,24 @@ const cases = {
     const live = await run.page.locator('#reader-live').textContent();
     const prompt = (await run.screen()).rows[2].trimEnd();
     if (live !== prompt) problems.push(`after 1000 keys the live region holds ${live.length} characters: ${JSON.stringify(live.slice(0, 200))}`);
+    return problems;
+  },
+
+  // With the focus outside the screen (on the page, on the checkbox) keys
+  // reach the program and its cursor still shows: an underline under the
+  // blank cell behind a prompt.
+  async focus_outside_the_screen(run) {
+    const problems = [];
+    await run.play(parseKeyScript('b'));
+    await run.page.evaluate(() => voltamperix.test.stillCursor());
+    const options = await run.page.locator('#options').boundingBox();
+    await run.page.mouse.click(options.x + 2, options.y + options.height / 2);
+    await run.play(parseKeyScript('12'));
+    problems.push(...await differences(run, 'b12'));
+    await run.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const { cursor } = await run.screen();
+    const ink = await cellInk(run, cursor.row, cursor.column);
+    if (ink.top !== 0 || ink.bottom === 0) problems.push(`the cursor's cell with the focus on the page: ${JSON.stringify(ink)}`);
     return problems;
   },
 
