@@ -373,6 +373,29 @@ async function offlineCase(browser) {
   }
 }
 
+// A phone held upright says that sideways the screen is larger; sideways,
+// or on a desktop, nothing is said.
+async function landscapeHintCase(browser) {
+  const problems = [];
+  for (const [width, height, mobile, shown] of [[390, 844, true, true], [844, 390, true, false], [1280, 800, false, false]]) {
+    const context = await browser.newContext({ viewport: { width, height }, isMobile: mobile, hasTouch: mobile });
+    try {
+      const page = await context.newPage();
+      const run = new PageRun(page);
+      await page.goto(new URL(`file://${path.resolve(PAGE)}?clock=manual`).href);
+      await page.waitForFunction(() => window.voltamperix !== undefined);
+      await run.settled();
+      if ((await page.isVisible('#landscape-hint')) !== shown) problems.push(`${width}x${height}: the hint ${shown ? 'missing' : 'shown'}`);
+      const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
+      if (/user-scalable\s*=\s*no|maximum-scale\s*=\s*1\b/.test(viewport)) problems.push(`pinch-zoom refused: ${viewport}`);
+      problems.push(...await differences(run, ''));
+    } finally {
+      await context.close();
+    }
+  }
+  return problems;
+}
+
 const browser = await launch();
 let failed = 0;
 let count = 0;
@@ -399,14 +422,16 @@ try {
     }
     report(name, problems);
   }
-  if (!ONLY || 'offline_after_the_first_visit'.includes(ONLY)) {
+  for (const [name, body] of [['landscape_hint_on_an_upright_phone', landscapeHintCase],
+    ['offline_after_the_first_visit', offlineCase]]) {
+    if (ONLY && !name.includes(ONLY)) continue;
     let problems;
     try {
-      problems = await offlineCase(browser);
+      problems = await body(browser);
     } catch (e) {
       problems = [String(e.stack || e)];
     }
-    report('offline_after_the_first_visit', problems);
+    report(name, problems);
   }
 } finally {
   await browser.close();
