@@ -68,7 +68,8 @@ window.VxKeyboardInput = (() => {
   }
 
   // host: { area, screen, touchKeys, typeKey(key, code, modifiers, time),
-  //         typeText(keys, time), cursorRow() }
+  //         typeText(keys, time), cursorRow(), rows() } with rows() the
+  //         screen's 25 rows as strings.
   function attach(host) {
     field = document.createElement('textarea');
     field.id = 'keyboard-input';
@@ -133,13 +134,24 @@ window.VxKeyboardInput = (() => {
     host.area.addEventListener('mousedown', (e) => {
       if (e.button === 2) fieldUnderPointer(e.clientX, e.clientY);
     }, true);
-    // A long press on a touch screen: the field goes under the finger before
-    // the browser's own long press (about half a second) looks for a target.
+    // A long press on a blank of the screen: the field goes under the finger
+    // before the browser's own long press (about half a second) looks for a
+    // target, and the browser offers Paste. On text the press is left to the
+    // browser, which selects it.
+    function blankAt(x, y) {
+      const box = host.screen.getBoundingClientRect();
+      const row = Math.floor(((y - box.top) * ROWS) / box.height);
+      const column = Math.floor(((x - box.left) * COLUMNS) / box.width);
+      if (row < 0 || row >= ROWS || column < 0 || column >= COLUMNS) return true;
+      const text = [...host.rows()[row]];
+      return text[column] === ' ';
+    }
     let pressTimer = null;
     host.area.addEventListener('touchstart', (e) => {
       clearTimeout(pressTimer);
       if (e.touches.length !== 1) return;
       const t = e.touches[0];
+      if (!blankAt(t.clientX, t.clientY)) return;
       pressTimer = setTimeout(() => fieldUnderPointer(t.clientX, t.clientY), 350);
     }, { passive: true });
     for (const type of ['touchend', 'touchmove', 'touchcancel']) {

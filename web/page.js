@@ -484,6 +484,7 @@
     typeKey,
     typeText,
     cursorRow: () => term.buffer.active.cursorY + 1,
+    rows: () => screen().rows,
   });
   // The view's own text field takes no keys.
   if (term.textarea) {

@@ -323,6 +323,50 @@ const cases = {
   },
 };
 
+// A long press on a touch screen: on a blank the field goes under the
+// finger, so that the browser offers Paste; on text it stays away, and the
+// browser selects the text.
+async function longPressCase(browser) {
+  const problems = [];
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    const run = new PageRun(page);
+    await page.goto(new URL(`file://${path.resolve(PAGE)}?clock=manual`).href);
+    await page.waitForFunction(() => window.voltamperix !== undefined);
+    await run.settled();
+    const cdp = await context.newCDPSession(page);
+    const box = await page.locator('#screen').boundingBox();
+    const rows = (await run.screen()).rows;
+    const cellCentre = (row, column) => ({ x: box.x + (column - 0.5) * box.width / 80, y: box.y + (row - 0.5) * box.height / 25 });
+    const blankRow = rows.findIndex((r) => r.trim() === '') + 1;
+    const textRow = rows.findIndex((r) => r.trim() !== '') + 1;
+    const textColumn = [...rows[textRow - 1]].findIndex((c) => c !== ' ') + 1;
+    for (const [what, at, under] of [['text', cellCentre(textRow, textColumn), false], ['a blank', cellCentre(blankRow, 40), true]]) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y }] });
+      await page.waitForTimeout(450);
+      const seen = await page.evaluate(() => {
+        const f = document.getElementById('keyboard-input');
+        const b = f.getBoundingClientRect();
+        return { under: f.classList.contains('under-pointer'), x: b.left + b.width / 2, y: b.top + b.height / 2 };
+      });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      if (seen.under !== under) problems.push(`a long press on ${what}: the field ${seen.under ? 'came' : 'did not come'} under the finger`);
+      if (under && (Math.abs(seen.x - at.x) > 9 || Math.abs(seen.y - at.y) > 9)) problems.push(`the field at ${seen.x},${seen.y}, the finger at ${at.x},${at.y}`);
+    }
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'b');
+      document.getElementById('keyboard-input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    await run.settled();
+    problems.push(...await differences(run, 'b'));
+  } finally {
+    await context.close();
+  }
+  return problems;
+}
+
 // Served over http: the first visit leaves the page's files with its worker;
 // with the network cut and the server gone, a reload still runs the
 // calculator. No request fails, the icon included.
@@ -423,6 +467,7 @@ try {
     report(name, problems);
   }
   for (const [name, body] of [['landscape_hint_on_an_upright_phone', landscapeHintCase],
+    ['long_press_on_a_blank_offers_paste', longPressCase],
     ['offline_after_the_first_visit', offlineCase]]) {
     if (ONLY && !name.includes(ONLY)) continue;
     let problems;
