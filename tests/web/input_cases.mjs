@@ -167,6 +167,27 @@ const cases = {
     return problems;
   },
 
+  // A dead key and the letter after it arrive as a composition: the dead key
+  // is left to the browser (its composition starts from it), types nothing,
+  // and the composed letter is typed once.
+  async dead_key_composes(run) {
+    // Ahead of the page's listeners, to look at the event once they are done.
+    await run.page.addInitScript(() => window.addEventListener('keydown', (e) => {
+      if (e.key === 'Dead') setTimeout(() => { window.deadKeyTaken = e.defaultPrevented; });
+    }, true));
+    await reopen(run, '?clock=manual');
+    await run.play(parseKeyScript('b'));
+    const cdp = await run.page.context().newCDPSession(run.page);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Dead', code: 'Equal', windowsVirtualKeyCode: 187 });
+    await cdp.send('Input.imeSetComposition', { text: '´', selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Dead', code: 'Equal', windowsVirtualKeyCode: 187 });
+    await cdp.send('Input.insertText', { text: 'é' });
+    await run.settled();
+    const problems = await differences(run, 'bé');
+    if (await run.page.evaluate(() => window.deadKeyTaken !== false)) problems.push('the page took the dead key from the browser');
+    return problems;
+  },
+
   // A touch keyboard's Backspace and Delete arrive as edits of the field.
   async edits_of_the_field_are_keys(run) {
     await run.play(parseKeyScript('b4700'));
