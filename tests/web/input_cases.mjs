@@ -420,6 +420,15 @@ async function offlineCase(browser) {
     const manifest = await page.evaluate(() => document.querySelector('link[rel="manifest"]')?.href || '');
     if (!manifest.endsWith('/manifest.webmanifest')) problems.push(`manifest link: ${manifest}`);
     if (run.requests.some((u) => u.endsWith('/favicon.ico'))) problems.push('asked for /favicon.ico');
+    // What the browser makes of the manifest, and whether it would install
+    // the page.
+    const cdp = await context.newCDPSession(page);
+    const app = await cdp.send('Page.getAppManifest');
+    if (app.errors.length) problems.push(`manifest: ${JSON.stringify(app.errors)}`);
+    const install = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ installabilityErrors: [String(e)] }));
+    // The test's browser context is off the record, where nothing installs.
+    install.installabilityErrors = install.installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+    if (install.installabilityErrors.length) problems.push(`not installable: ${JSON.stringify(install.installabilityErrors)}`);
     if (problems.length) return problems;
 
     await context.setOffline(true);
