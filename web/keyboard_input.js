@@ -260,10 +260,15 @@ window.VxKeyboardInput = (() => {
     window.addEventListener('resize', (e) => {
       if (e.isTrusted) keepLegible();
     });
+    // The keyboard is wanted no more once the field has lost the focus for
+    // good, not while the focus passes through another element and back.
     field.addEventListener('blur', () => {
-      keyboardWanted = false;
-      field.inputMode = 'none';
-      keepLegible();
+      setTimeout(() => {
+        if (document.activeElement === field) return;
+        keyboardWanted = false;
+        field.inputMode = 'none';
+        keepLegible();
+      }, 0);
     });
 
     function raiseKeyboard() {
@@ -272,10 +277,18 @@ window.VxKeyboardInput = (() => {
       // A field that already has the focus raises the keyboard only when it
       // takes the focus again.
       if (document.activeElement === field) field.blur();
-      keyboardWanted = true;
-      field.inputMode = 'text';
       field.focus({ preventScroll: true });
     }
+
+    // A tap on the screen while the touch keyboard is up, to read it, keeps
+    // the keyboard up: the focus stays in the field.
+    let lastPointer = '';
+    host.area.addEventListener('pointerdown', (e) => { lastPointer = e.pointerType; }, true);
+    host.area.addEventListener('mousedown', (e) => {
+      if (lastPointer === 'touch' && keyboardWanted && document.activeElement === field && e.button === 0) {
+        e.preventDefault();
+      }
+    });
 
     // A click on the screen (not the end of a selection) gives the keys to it.
     host.area.addEventListener('click', () => {

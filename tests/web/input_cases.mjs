@@ -346,7 +346,7 @@ const cases = {
 
 // A long press on a touch screen: on a blank the field goes under the
 // finger, so that the browser offers Paste; on text it stays away, and the
-// browser selects the text.
+// browser selects the text. A tap leaves the touch keyboard as it was.
 async function longPressCase(browser) {
   const problems = [];
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true });
@@ -375,6 +375,14 @@ async function longPressCase(browser) {
       if (seen.under !== under) problems.push(`a long press on ${what}: the field ${seen.under ? 'came' : 'did not come'} under the finger`);
       if (under && (Math.abs(seen.x - at.x) > 9 || Math.abs(seen.y - at.y) > 9)) problems.push(`the field at ${seen.x},${seen.y}, the finger at ${at.x},${at.y}`);
     }
+    // A tap on the screen with the touch keyboard up leaves it up.
+    await page.tap('#touch-keys button[data-key="Keyboard"]');
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    const after = await page.evaluate(() => {
+      const f = document.getElementById('keyboard-input');
+      return { focused: document.activeElement === f, mode: f.inputMode };
+    });
+    if (!after.focused || after.mode !== 'text') problems.push(`after a tap with the keyboard up: ${JSON.stringify(after)}`);
     await page.evaluate(() => {
       const data = new DataTransfer();
       data.setData('text/plain', 'b');
