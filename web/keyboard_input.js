@@ -117,7 +117,7 @@ window.VxKeyboardInput = (() => {
     let pointerFieldTimer = null;
     function fieldUnderPointer(x, y) {
       const sel = window.getSelection && window.getSelection();
-      if (sel && !sel.isCollapsed) return;
+      if (sel && !sel.isCollapsed) return false;
       const box = host.area.getBoundingClientRect();
       field.style.left = `${x - box.left - 8}px`;
       field.style.top = `${y - box.top - 8}px`;
@@ -125,14 +125,16 @@ window.VxKeyboardInput = (() => {
       focusField();
       clearTimeout(pointerFieldTimer);
       pointerFieldTimer = setTimeout(fieldBackToCursor, 5000);
+      return true;
     }
     function fieldBackToCursor() {
       clearTimeout(pointerFieldTimer);
       field.classList.remove('under-pointer');
       placeAtCursor();
     }
+    // The press itself would take the focus from the field to the page.
     host.area.addEventListener('mousedown', (e) => {
-      if (e.button === 2) fieldUnderPointer(e.clientX, e.clientY);
+      if (e.button === 2 && fieldUnderPointer(e.clientX, e.clientY)) e.preventDefault();
     }, true);
     // A long press on a blank of the screen: the field goes under the finger
     // before the browser's own long press (about half a second) looks for a
