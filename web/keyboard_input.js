@@ -130,6 +130,7 @@ window.VxKeyboardInput = (() => {
     function fieldBackToCursor() {
       clearTimeout(pointerFieldTimer);
       field.classList.remove('under-pointer');
+      placedAt = '';
       placeAtCursor();
     }
     // The press itself would take the focus from the field to the page.
@@ -206,14 +207,29 @@ window.VxKeyboardInput = (() => {
 
     // The field follows the cursor, so that an input method's window opens
     // beside it.
+    // After each frame, so it reads the screen's place from the sizes set on
+    // it rather than from the layout, which would then be worked out anew
+    // before the frame could go to the browser.
+    let placedAt = '';
     function placeAtCursor() {
       if (field.classList.contains('under-pointer')) return;
-      const row = host.cursorRow();
-      const screenBox = host.screen.getBoundingClientRect();
-      const box = host.area.getBoundingClientRect();
-      if (screenBox.height === 0) return;
-      field.style.left = `${screenBox.left - box.left}px`;
-      field.style.top = `${screenBox.top - box.top + ((row - 1) * screenBox.height) / ROWS}px`;
+      const row = Math.max(1, host.cursorRow());
+      const style = host.screen.style;
+      let left = parseFloat(style.left);
+      let top = parseFloat(style.top);
+      let height = parseFloat(style.height);
+      if (!(height > 0) || !Number.isFinite(left) || !Number.isFinite(top)) {
+        const screenBox = host.screen.getBoundingClientRect();
+        const box = host.area.getBoundingClientRect();
+        if (screenBox.height === 0) return;
+        left = screenBox.left - box.left;
+        top = screenBox.top - box.top;
+        height = screenBox.height;
+      }
+      const place = `${left}px ${top + ((row - 1) * height) / ROWS}px`;
+      if (place === placedAt) return;
+      placedAt = place;
+      [field.style.left, field.style.top] = place.split(' ');
     }
 
     // --- The device's keyboard ---------------------------------------------------
