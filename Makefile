@@ -114,6 +114,7 @@ test-web: web build node_modules/.package-lock.json
 	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/device_matrix.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/copy_and_first_frame.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
+	node tests/web/input_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $(WEB_SOAK_KEYS) --seed 1
 
 # The browser version's pictures in docs/, taken from the page.

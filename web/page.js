@@ -1,5 +1,6 @@
 // The page around the calculator: the screen view that paints its 80 by 25
-// cells (screen_view.js), the keyboard, the bell, the timer and the restart, and
+// cells (screen_view.js), the keyboard (with keyboard_input.js), the screen
+// reader mode (reader.js), the bell, the timer and the restart, and
 // `voltamperix.screen()` for scripts. The program itself (voltamperix.js)
 // reaches all of it through `Module.vxHost`.
 'use strict';
@@ -67,6 +68,8 @@
   let framed = false;
   function frame(bytes) {
     view.update(bytes);
+    input.frame();
+    reader.frame();
     if (!framed) {
       framed = true;
       performance.mark('vx-first-write');
@@ -183,6 +186,7 @@
   }
   restartLine.addEventListener('click', () => {
     restart();
+    input.focus();
   });
 
   const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS']);
@@ -225,21 +229,25 @@
   }
   window.addEventListener('keydown', onKeyDown, true);
 
-  // Text from a touch keyboard or an input method: each character as typed.
-  const typing = document.getElementById('typing');
-  if (typing) {
-    typing.addEventListener('input', (e) => {
-      const text = e.data || typing.value;
-      typing.value = '';
-      if (!text) return;
-      wakeAudio();
-      if (restartWaiter) {
-        restart();
-        return;
-      }
-      keyTime = performance.now();
-      for (const ch of text) enqueue(ch, '', 0);
-    });
+  // One key, or a run of them (pasted, or committed by an input method),
+  // from the page's text field and its on-screen keys.
+  function typeKey(key, code, modifiers, time) {
+    wakeAudio();
+    if (restartWaiter) {
+      restart();
+      return;
+    }
+    keyTime = time;
+    enqueue(key, code, modifiers);
+  }
+  function typeText(keys, time) {
+    wakeAudio();
+    if (restartWaiter) {
+      restart();
+      return;
+    }
+    keyTime = time;
+    for (const key of keys) enqueue(key, key.length > 1 ? key : '', 0);
   }
 
   // The on-screen keys, for a device without a keyboard.
@@ -248,25 +256,15 @@
       (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches)) {
     touchKeys.hidden = false;
   }
-  touchKeys.addEventListener('pointerdown', (e) => {
-    const button = e.target.closest('button');
-    if (!button) return;
-    e.preventDefault(); // the focus stays where the typing goes
-    if (button.dataset.key === 'Keyboard') {
-      typing.focus();
-      return;
-    }
-    wakeAudio();
-    if (restartWaiter) {
-      restart();
-      return;
-    }
-    keyTime = performance.now();
-    enqueue(button.dataset.key, button.dataset.key, 0);
+  const input = VxKeyboardInput.attach({
+    area: document.getElementById('screen-area'),
+    screen: screenElement,
+    touchKeys,
+    typeKey,
+    typeText,
+    cursorRow: () => view.cursor().row,
+    rows: () => view.rows(),
   });
-  // A caret blinking in the hidden text field would cost time all along; it
-  // takes typing only where a touch keyboard needs it.
-  if (typing) typing.readOnly = touchKeys.hidden;
 
   // --- Copying --------------------------------------------------------------
 
@@ -288,8 +286,12 @@
     copyWhole = false;
   });
 
-  document.getElementById('reader').addEventListener('change', (e) => {
-    view.textLayer.setAttribute('aria-hidden', e.target.checked ? 'false' : 'true');
+  // The screen reader mode reads the screen by rows from a list of its own;
+  // the text layer stays hidden from readers, which would read it cell by
+  // cell.
+  const reader = VxReader.attach({
+    checkbox: document.getElementById('reader'),
+    rows: () => view.rows(),
   });
 
   // --- Waiting for the page to settle (for scripts) -------------------------
@@ -364,4 +366,6 @@
     onAbort: (what) => stats.errors.push('aborted: ' + what),
     preRun,
   };
+
+  input.focus();
 })();
