@@ -9,12 +9,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, PageRun, pageUrl } from '../tests/web/page_driver.mjs';
+import { launch, PageRun, pageUrl, option } from '../tests/web/page_driver.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const PAGE = option('page', 'build-web/index.html');
 const RUNS = Number(option('runs', '10'));
 const KEYS = Number(option('keys', '300'));

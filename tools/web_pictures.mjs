@@ -5,12 +5,8 @@
 //   node tools/web_pictures.mjs --page build-web/index.html --out docs
 import path from 'node:path';
 import { parseKeyScript } from '../tests/web/key_script.mjs';
-import { launch, PageRun, pageUrl } from '../tests/web/page_driver.mjs';
+import { launch, PageRun, pageUrl, option } from '../tests/web/page_driver.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const PAGE = option('page', 'build-web/index.html');
 const OUT = option('out', 'docs');
 

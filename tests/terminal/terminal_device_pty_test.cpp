@@ -195,6 +195,17 @@ void expect_pushed_and_popped(const std::string& w) {
   EXPECT_EQ(count(w, push), count(w, pop));
 }
 
+// With the flags pushed, a modifier pressed alone (its report `alone`) comes
+// through as such and Esc ends the program, which pops the flags on its way out.
+void expect_protocol_keys_then_the_flags_back(FakeTerminal& t, const char* alone) {
+  t.send(alone);
+  EXPECT_EQ(t.next_press(), "alone");
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
 TEST(TerminalDeviceOnAPty, ATerminalThatSpeaksTheProtocolGetsEveryKeyAndItsFlagsBack) {
   FakeTerminal t;
   ASSERT_TRUE(t.await(keyboard_protocol::question)) << "the question was not asked";
@@ -234,12 +245,7 @@ TEST(TerminalDeviceOnAPty, TheScreenIsDrawnBeforeTheAnswerWhichPushesTheFlagsWhe
   EXPECT_EQ(count(t.written(), push), 0u);
   t.send(whole_keyboard_answer);
   ASSERT_TRUE(t.await(push, *shown)) << "an answer after the first frame was not taken";
-  t.send("\x1b[57441;2u");  // Shift alone
-  EXPECT_EQ(t.next_press(), "alone");
-  t.send("\x1b[27u");
-  EXPECT_EQ(t.next_press(), "ordinary 27");
-  t.ended();
-  expect_pushed_and_popped(t.written());
+  expect_protocol_keys_then_the_flags_back(t, "\x1b[57441;2u");  // Shift alone
 }
 
 TEST(TerminalDeviceOnAPty, KeysTypedBeforeTheAnswerAreAllReadAsTheyWereSent) {
@@ -252,12 +258,7 @@ TEST(TerminalDeviceOnAPty, KeysTypedBeforeTheAnswerAreAllReadAsTheyWereSent) {
   EXPECT_EQ(t.next_press(), "ordinary 98");
   EXPECT_EQ(t.next_press(), "extended 72");
   ASSERT_TRUE(t.await(push)) << "the answer behind the keys was not taken";
-  t.send("\x1b[57442;5u");  // Ctrl alone
-  EXPECT_EQ(t.next_press(), "alone");
-  t.send("\x1b[27u");
-  EXPECT_EQ(t.next_press(), "ordinary 27");
-  t.ended();
-  expect_pushed_and_popped(t.written());
+  expect_protocol_keys_then_the_flags_back(t, "\x1b[57442;5u");  // Ctrl alone
 }
 
 TEST(TerminalDeviceOnAPty, ASilentTerminalGetsTheScreenAndItsKeysAsSoonAsAnAnsweringOne) {
@@ -331,12 +332,7 @@ TEST(TerminalDeviceOnAPty, AnAnswerThatComesDuringASuspendPushesTheFlagsOnTheWay
   const auto back = t.await(enter_screen, *left);
   ASSERT_TRUE(back);
   ASSERT_TRUE(t.await(push, *back)) << "not pushed on the program's screen";
-  t.send("\x1b[57442;5u");  // Ctrl alone
-  EXPECT_EQ(t.next_press(), "alone");
-  t.send("\x1b[27u");
-  EXPECT_EQ(t.next_press(), "ordinary 27");
-  t.ended();
-  expect_pushed_and_popped(t.written());
+  expect_protocol_keys_then_the_flags_back(t, "\x1b[57442;5u");  // Ctrl alone
 }
 
 TEST(TerminalDeviceOnAPty, AnEndingSignalPopsTheFlags) {
@@ -365,12 +361,8 @@ TEST(TerminalDeviceOnAPty, ASuspendPopsTheFlagsAndTheContinuePushesThemAgain) {
   const auto back = t.await(enter_screen, *left);
   ASSERT_TRUE(back) << "the program's screen not entered again";
   ASSERT_TRUE(t.await(push, *back)) << "not pushed again on the program's screen";
-  t.send("\x1b[57442;5u");  // Ctrl alone: the protocol is on again
-  EXPECT_EQ(t.next_press(), "alone");
-  t.send("\x1b[27u");
-  EXPECT_EQ(t.next_press(), "ordinary 27");
-  t.ended();
-  expect_pushed_and_popped(t.written());
+  expect_protocol_keys_then_the_flags_back(
+      t, "\x1b[57442;5u");  // Ctrl alone: the protocol is on again
 }
 
 TEST(TerminalDeviceOnAPty, KeyEventsSentBeforeThePopTookEffectAreNotLeftToTheShell) {

@@ -3,13 +3,9 @@
 //   node tests/web/copy_and_first_frame.mjs --replay build/voltamperix-replay --page build-web/index.html
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { launch, PageRun, pageUrl } from './page_driver.mjs';
+import { launch, PageRun, pageUrl, option } from './page_driver.mjs';
 import { nextFrames, picture } from './screen_pixels.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
 const replay = (script) => parseReport(execFileSync(REPLAY, ['--attrs'], { input: script, encoding: 'utf8' }));

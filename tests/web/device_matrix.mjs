@@ -9,13 +9,9 @@
 //   node tests/web/device_matrix.mjs --replay build/voltamperix-replay --page build-web/index.html
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { launch, PageRun, pageUrl } from './page_driver.mjs';
+import { launch, PageRun, option } from './page_driver.mjs';
 import { checkScreen, loadFont, nextFrames } from './screen_pixels.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
 const font = loadFont(PAGE);
@@ -42,12 +38,8 @@ async function openOn(browser, device, portrait) {
   const context = await browser.newContext({
     viewport, deviceScaleFactor: device.ratio, hasTouch: !!device.touch, isMobile: !!device.touch,
   });
-  const page = await context.newPage();
-  const run = new PageRun(page);
-  await page.goto(pageUrl(PAGE, '?clock=manual'));
-  await page.waitForFunction(() => window.voltamperix !== undefined);
-  await run.settled();
-  await page.evaluate(() => voltamperix.test.stillCursor());
+  const run = await PageRun.openOn(await context.newPage(), PAGE);
+  await run.page.evaluate(() => voltamperix.test.stillCursor());
   return { context, run };
 }
 

@@ -7,12 +7,8 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { launch, PageRun } from './page_driver.mjs';
+import { launch, PageRun, option } from './page_driver.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
 const ONLY = option('only', '');
@@ -351,11 +347,8 @@ async function longPressCase(browser) {
   const problems = [];
   const context = await browser.newContext({ viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true });
   try {
-    const page = await context.newPage();
-    const run = new PageRun(page);
-    await page.goto(new URL(`file://${path.resolve(PAGE)}?clock=manual`).href);
-    await page.waitForFunction(() => window.voltamperix !== undefined);
-    await run.settled();
+    const run = await PageRun.openOn(await context.newPage(), PAGE);
+    const { page } = run;
     const cdp = await context.newCDPSession(page);
     const box = await page.locator('#screen').boundingBox();
     const rows = (await run.screen()).rows;
@@ -462,11 +455,8 @@ async function landscapeHintCase(browser) {
   for (const [width, height, mobile, shown] of [[390, 844, true, true], [844, 390, true, false], [1280, 800, false, false]]) {
     const context = await browser.newContext({ viewport: { width, height }, isMobile: mobile, hasTouch: mobile });
     try {
-      const page = await context.newPage();
-      const run = new PageRun(page);
-      await page.goto(new URL(`file://${path.resolve(PAGE)}?clock=manual`).href);
-      await page.waitForFunction(() => window.voltamperix !== undefined);
-      await run.settled();
+      const run = await PageRun.openOn(await context.newPage(), PAGE);
+      const { page } = run;
       if ((await page.isVisible('#landscape-hint')) !== shown) problems.push(`${width}x${height}: the hint ${shown ? 'missing' : 'shown'}`);
       const viewport = await page.evaluate(() => document.querySelector('meta[name="viewport"]').content);
       if (/user-scalable\s*=\s*no|maximum-scale\s*=\s*1\b/.test(viewport)) problems.push(`pinch-zoom refused: ${viewport}`);

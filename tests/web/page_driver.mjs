@@ -1,4 +1,4 @@
-// Drives the calculator's page in the system's Chromium: opens it from disk,
+// Drives the calculator's page in this machine's Chromium: opens it from disk,
 // presses keys as real key events, lets the page's manual clock tick, and
 // reads the screen back through `voltamperix.screen()`.
 import { pathToFileURL } from 'node:url';
@@ -15,6 +15,12 @@ const SETTLE_MS = Number(process.env.VX_SETTLE_MS || 10000);
 
 export async function launch() {
   return chromium.launch({ executablePath: CHROMIUM, args: ARGS });
+}
+
+// The value after `--name` on the script's command line, or the fallback.
+export function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i >= 0 ? process.argv[i + 1] : fallback;
 }
 
 export function pageUrl(file, query = '') {
@@ -34,7 +40,12 @@ export class PageRun {
   }
 
   static async open(browser, file, { query = '?clock=manual', viewport = { width: 1024, height: 720 } } = {}) {
-    const page = await browser.newPage({ viewport });
+    return PageRun.openOn(await browser.newPage({ viewport }), file, query);
+  }
+
+  // The page opened in a tab the caller made (in a context of its own, say
+  // a phone's), once the program waits for its first key.
+  static async openOn(page, file, query = '?clock=manual') {
     const run = new PageRun(page);
     await page.goto(pageUrl(file, query));
     await page.waitForFunction(() => window.voltamperix !== undefined, null, { timeout: SETTLE_MS });

@@ -6,12 +6,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseKeyScript, parseReport, UnsupportedKey } from './key_script.mjs';
-import { launch, PageRun } from './page_driver.mjs';
+import { launch, PageRun, option } from './page_driver.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
 const CASES = option('cases', 'tests/e2e');

@@ -4,12 +4,8 @@
 // that is not one of the program's own, or a restart that does not bring the
 // menu back. Usage:
 //   node tests/web/soak.mjs --page build-web/index.html --keys 20000 --seed 1
-import { launch, PageRun } from './page_driver.mjs';
+import { launch, PageRun, option } from './page_driver.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
 const PAGE = option('page', 'build-web/index.html');
 const KEYS = Number(option('keys', '20000'));
 let seed = Number(option('seed', '1')) >>> 0 || 1;
