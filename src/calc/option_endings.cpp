@@ -9,9 +9,12 @@ void reject_entry(Console& console) {
 }
 
 void await_key(Console& console) {
-  // Blocks in the device rather than spinning on `poll_key`; the key it
-  // delivers is the one the poll loop would have taken.
+  // Blocks until the device delivers a key, and consumes it.
   console.take_key();
+}
+
+void wait_leaving_key(Console& console) {
+  console.wait_for_key();
 }
 
 }  // namespace vx

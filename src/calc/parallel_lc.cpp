@@ -1,5 +1,6 @@
 #include "calc/parallel_lc.h"
 
+#include "calc/option_endings.h"
 #include "calc/six_point_28.h"
 #include "line_entry/line_entry.h"
 #include "numbers/arithmetic.h"
@@ -27,8 +28,7 @@ void lc_impedance_option(Console& console, ParallelLcValues& v) {
   console.print_text("The impedance of the parallel LC (coil and capacitor) is:", LineEnd::stay);
   print_number(console, v.Z, LineEnd::stay);
   console.print_text(" Ohms", LineEnd::stay);
-  // The key that ends the wait stays queued; the menu's flush takes it.
-  console.wait_for_key();
+  wait_leaving_key(console);
 }
 
 void lc_resonance_option(Console& console, ParallelLcValues& v) {
@@ -41,7 +41,7 @@ void lc_resonance_option(Console& console, ParallelLcValues& v) {
   console.print_text("The resonance frequency is:", LineEnd::stay);
   print_number(console, v.F_resonance, LineEnd::stay);
   console.print_text(" Hz", LineEnd::stay);
-  console.wait_for_key();
+  wait_leaving_key(console);
 }
 
 }  // namespace vx

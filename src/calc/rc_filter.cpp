@@ -1,5 +1,6 @@
 #include "calc/rc_filter.h"
 
+#include "calc/option_endings.h"
 #include "calc/six_point_28.h"
 #include "console/cp437.h"
 #include "line_entry/line_entry.h"
@@ -47,8 +48,7 @@ void corner_frequency(Console& console, RcFilterValues& v, const char* const (&d
   // The figure shown is ten times the stored corner frequency.
   print_number(console, to_double(Wide(v.Fg) * 10.0), LineEnd::stay);
   console.print_text(" Hz are passed.", LineEnd::new_line);
-  // The key that ends the wait stays queued; the menu's flush takes it.
-  console.wait_for_key();
+  wait_leaving_key(console);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "calc/reactance.h"
 
+#include "calc/option_endings.h"
 #include "calc/six_point_28.h"
 #include "line_entry/line_entry.h"
 #include "numbers/arithmetic.h"
@@ -28,8 +29,7 @@ void capacitor_reactance_option(Console& console, ReactanceValues& v) {
   // physical reactance, and is kept so.
   v.Xc = to_double(Wide(1e9) / ((Wide(v.C) * v.F) * six_point_28));
   print_reactance(console, "The resistance of the capacitor with that frequency is:", v.Xc);
-  // The key that ends the wait stays queued; the menu's flush takes it.
-  console.wait_for_key();
+  wait_leaving_key(console);
 }
 
 void coil_reactance_option(Console& console, ReactanceValues& v) {
@@ -39,7 +39,7 @@ void coil_reactance_option(Console& console, ReactanceValues& v) {
   if (v.F <= 0) return;
   v.XL = to_double(((Wide(six_point_28) * v.F) * v.L) / 1000.0);
   print_reactance(console, "The resistance of the coil with that frequency is:", v.XL);
-  console.wait_for_key();
+  wait_leaving_key(console);
 }
 
 }  // namespace vx

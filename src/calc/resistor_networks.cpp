@@ -57,8 +57,8 @@ void print_total(Console& console, Wide total) {
 void parallel_resistors_option(Console& console, ResistorValues& values) {
   const std::optional<std::size_t> asked = ask_resistors(console, values);
   if (!asked) return;
-  values.parallel_sum = stored_reciprocal_sum(std::span(values.R).first(*asked));
-  print_total(console, Wide(1) / values.parallel_sum);
+  values.reciprocal_sum = stored_reciprocal_sum(std::span(values.R).first(*asked));
+  print_total(console, Wide(1) / values.reciprocal_sum);
 }
 
 void series_resistors_option(Console& console, ResistorValues& values) {

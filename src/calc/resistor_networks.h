@@ -11,7 +11,7 @@ namespace vx {
 // and count for nothing.
 struct ResistorValues {
   std::array<double, 5> R{};
-  double parallel_sum = 0;
+  double reciprocal_sum = 0;
 
   friend bool operator==(const ResistorValues&, const ResistorValues&) = default;
 };

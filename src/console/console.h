@@ -69,6 +69,8 @@ class Console {
   const ScreenCells& cells() const { return cells_; }
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }  // 1 to 81
+  // Whether Ctrl+T has switched the legend on; the screen shows it only while
+  // an entry draws row 25, so the tests ask here.
   bool function_key_legend() const { return legend_; }
   void switch_function_key_legend() { legend_ = !legend_; }
   void set_cursor_shape(CursorShape shape) { cursor_shape_ = shape; }

@@ -1,9 +1,11 @@
 #include "headless/headless_device.h"
 
+#include <iterator>
+
 namespace vx {
 
 HeadlessDevice::HeadlessDevice(std::vector<ScriptStep> script)
-    : script_(script.begin(), script.end()) {}
+    : script_(std::make_move_iterator(script.begin()), std::make_move_iterator(script.end())) {}
 
 void HeadlessDevice::show(const ScreenCells& cells, const CursorView& cursor) {
   display_ = cells;

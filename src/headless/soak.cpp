@@ -202,7 +202,7 @@ void check_ending(const ProgramEnded& end, const SoakDevice& device) {
   if (end.status != 0) throw SoakFailure{"exit status " + std::to_string(end.status)};
   switch (end.ending) {
     case Ending::normal:
-      if (row_codes(s, 1).rfind("Thanks for using VoltAmperix 1.1...", 0) != 0)
+      if (row_codes(s, 1).rfind(farewell_line, 0) != 0)
         throw SoakFailure{"a normal end without the farewell line"};
       for (int r = 2; r <= screen_rows; ++r) {
         const std::string row = row_codes(s, r);

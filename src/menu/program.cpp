@@ -2,14 +2,20 @@
 
 #include "console/fatal_error.h"
 #include "console/palette.h"
-#include "menu/option_chain.h"
+#include "menu/menu_options.h"
+
+#ifndef VX_VERSION
+#error "VX_VERSION must be defined by the build"
+#endif
 
 namespace vx {
+
+const TextView farewell_line = "Thanks for using VoltAmperix " VX_VERSION "...";
 
 namespace {
 
 constexpr TextView title_lines[] = {
-    "                         VOLTAMPERIX 1.1", "                        -----------------",
+    "                         VOLTAMPERIX " VX_VERSION, "                        -----------------",
     "                        by the VA authors",  // credit: columns 25 to 41
     "                            Free to share",  // distribution notice from column 29
 };
@@ -68,7 +74,7 @@ void draw_menu(Console& console, MenuValues& menu) {
 [[noreturn]] void farewell(Console& console) {
   console.set_colour(colour::light_grey, colour::black);
   console.clear_screen();
-  console.print_text("Thanks for using VoltAmperix 1.1...", LineEnd::new_line);
+  console.print_text(farewell_line, LineEnd::new_line);
   console.end_program();
 }
 

@@ -5,6 +5,9 @@
 
 namespace vx {
 
+// The line the program ends with at the menu, on a screen of its own.
+extern const TextView farewell_line;
+
 // The selection header on row 1 and the empty row 2, drawn before an option
 // runs: "You selected option: ", the key, "= Calculate", the title upper-cased.
 void print_selection_header(Console& console, const MenuValues& menu);

@@ -33,6 +33,8 @@ template <class T>
 void print_number(Console&, T, LineEnd) = delete;
 
 // The longest texts: sign, 16 digits, point, mark, exponent sign, 3 digits.
+// The integer's sizes the formatter's buffer; the other two are the bounds
+// the tests hold every formatted text to.
 inline constexpr std::size_t longest_double_text = 23;
 inline constexpr std::size_t longest_single_text = 13;
 inline constexpr std::size_t longest_integer_text = 6;

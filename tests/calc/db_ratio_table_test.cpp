@@ -1,20 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "calc/db_ratio_table.h"
 
 namespace vx {
 namespace {
 
-TEST(DbRatioTable, HoldsTheListedFiguresAsSingles) {
+// Each figure is a two-decimal reading of the true ratio, rounded or cut off,
+// held as a single: checked against the ratio itself, not against a copy of
+// the list.
+void expect_two_decimal_reading(double got, double exact, const char* what, int db) {
+  EXPECT_EQ(static_cast<double>(static_cast<float>(got)), got) << what << ' ' << db << " dB";
+  const double figure = std::round(got * 100) / 100;
+  EXPECT_EQ(static_cast<float>(figure), static_cast<float>(got)) << what << ' ' << db << " dB";
+  EXPECT_LE(figure, exact + 0.005) << what << ' ' << db << " dB";
+  EXPECT_GT(figure, exact - 0.01) << what << ' ' << db << " dB";
+}
+
+TEST(DbRatioTable, HoldsTwoDecimalReadingsOfTheRatiosAsSingles) {
   DbRatioTable t;
   fill_db_ratio_table(t);
-  EXPECT_EQ(t(0, 0), 1.0);
-  EXPECT_EQ(t(20, 0), 100.0);
-  EXPECT_EQ(t(0, 20), 10.0);
-  EXPECT_EQ(t(3, 0), static_cast<double>(1.99f));
-  EXPECT_EQ(t(2, 0), 1.5800000429153442);
-  EXPECT_EQ(t(0, 1), 1.1200000047683716);
-  EXPECT_EQ(t(18, 0), 63.099998474121094);
+  for (int db = 0; db < DbRatioTable::size; ++db) {
+    expect_two_decimal_reading(t(db, 0), std::pow(10.0, db / 10.0), "power", db);
+    expect_two_decimal_reading(t(0, db), std::pow(10.0, db / 20.0), "voltage", db);
+  }
   // Cut off, not rounded: 1 dB of power and 13 dB of voltage.
   EXPECT_EQ(t(1, 0), 1.25);
   EXPECT_EQ(t(0, 13), static_cast<double>(4.46f));

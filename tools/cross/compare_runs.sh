@@ -22,7 +22,7 @@ failures=0
 cases=0
 for file in tests/e2e/*/*.case; do
   cases=$((cases + 1))
-  # The case's parts as tests/e2e_cases_test.cpp reads them.
+  # The case's parts as tests/e2e/e2e_cases_test.cpp reads them.
   awk -v keys="$work/keys" -v screen="$work/screen" -v options="$work/options" '
     BEGIN { part = "head"; printf "" > keys; printf "" > screen; printf "" > options }
     part == "head" && $0 == "options: --attrs" { print "--attrs" > options; next }

@@ -1,4 +1,4 @@
-#include "menu/option_chain.h"
+#include "menu/menu_options.h"
 
 #include "calc/capacitor_networks.h"
 #include "calc/coil_calculator.h"

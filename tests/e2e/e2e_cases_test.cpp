@@ -96,13 +96,16 @@ TEST_P(EndToEnd, ScriptGivesTheScreen) {
   EXPECT_EQ(streamed, c.expected) << "read as a stream:\n" << differences(c.expected, streamed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(case_files()),
-                         [](const auto& case_info) {
-                           std::string name = case_info.param.stem().string();
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndToEnd, ::testing::ValuesIn(case_files()), [](const auto& case_info) {
+      // The folder and the file, so that two folders'
+      // cases of one name stay apart.
+      std::string name =
+          std::filesystem::relative(case_info.param, VX_E2E_CASES).replace_extension().string();
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace vx
