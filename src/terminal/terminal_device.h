@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/device.h"
-#include "console/screen_view.h"
+#include "console/window_rows.h"
 #include "terminal/input_decoder.h"
 #include "terminal/keyboard_protocol.h"
 #include "terminal/terminal_charset.h"

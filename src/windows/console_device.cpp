@@ -4,7 +4,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_timer.h"
-#include "console/screen_view.h"
+#include "console/window_rows.h"
 
 namespace vx {
 

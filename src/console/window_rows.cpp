@@ -1,4 +1,4 @@
-#include "console/screen_view.h"
+#include "console/window_rows.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The part of the screen a device's window shows, and what stays at the end.
-#include "console/screen_view.h"
+#include "console/window_rows.h"
 
 #include <gtest/gtest.h>
 
