@@ -25,10 +25,10 @@ inline constexpr std::uint8_t ctrl_r = 18;  // insert mode
 inline constexpr std::uint8_t ctrl_t = 20;  // function-key legend
 inline constexpr std::uint8_t ctrl_u = 21;  // delete the whole text
 inline constexpr std::uint8_t escape = 27;
-inline constexpr std::uint8_t ctrl_backslash = 28;  // right
-inline constexpr std::uint8_t ctrl_bracket = 29;    // left
-inline constexpr std::uint8_t code_30 = 30;
-inline constexpr std::uint8_t code_31 = 31;
+inline constexpr std::uint8_t ctrl_backslash = 28;   // right
+inline constexpr std::uint8_t ctrl_bracket = 29;     // left
+inline constexpr std::uint8_t ctrl_caret = 30;       // Ctrl+6 on the US layout
+inline constexpr std::uint8_t ctrl_underscore = 31;  // Ctrl+minus
 }  // namespace code
 
 // Only letters and digits make words; every other character separates them.
@@ -170,8 +170,8 @@ void LineEditor::press_ordinary(std::uint8_t c) {
     case 0:
     case code::ctrl_g:
     case code::ctrl_l:
-    case code::code_30:
-    case code::code_31:
+    case code::ctrl_caret:
+    case code::ctrl_underscore:
       console_.beep();
       break;
     default:
