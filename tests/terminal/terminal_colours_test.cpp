@@ -2,15 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include "console/palette.h"
+
 namespace vx {
 namespace {
 
-TEST(TerminalColours, PcNumbersMapToTheTerminalsOrder) {
-  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(terminal_colour(pc), expected[pc]) << pc;
-  EXPECT_EQ(pc_rgb(1), 0x0000AAu);
-  EXPECT_EQ(pc_rgb(6), 0xAA5500u);  // brown, not dark yellow
-  EXPECT_EQ(pc_rgb(14), 0xFFFF55u);
+// The terminal's own order of its eight colours, its bright ones eight on.
+namespace terminal_order {
+enum : int { black, red, green, yellow, blue, magenta, cyan, white, bright = 8 };
+}
+
+TEST(TerminalColours, NamedPcColoursShowAsTheTerminalsOwn) {
+  using namespace terminal_order;
+  const struct {
+    int pc;
+    int terminal;
+  } cases[] = {
+      {colour::black, black},
+      {colour::blue, blue},
+      {colour::green, green},
+      {colour::cyan, cyan},
+      {colour::red, red},
+      {colour::magenta, magenta},
+      {colour::brown, yellow},  // the PC's dark yellow is its brown
+      {colour::light_grey, white},
+      {colour::dark_grey, bright + black},
+      {colour::light_blue, bright + blue},
+      {colour::light_green, bright + green},
+      {colour::light_cyan, bright + cyan},
+      {colour::light_red, bright + red},
+      {colour::light_magenta, bright + magenta},
+      {colour::yellow, bright + yellow},
+      {colour::bright_white, bright + white},
+  };
+  for (const auto& c : cases) EXPECT_EQ(terminal_colour(c.pc), c.terminal) << c.pc;
+  EXPECT_EQ(pc_rgb(colour::blue), 0x0000AAu);
+  EXPECT_EQ(pc_rgb(colour::brown), 0xAA5500u);  // brown, not dark yellow
+  EXPECT_EQ(pc_rgb(colour::yellow), 0xFFFF55u);
   EXPECT_EQ(colour_depth(8, false), ColourDepth::eight);
   EXPECT_EQ(colour_depth(256, false), ColourDepth::sixteen);
   EXPECT_EQ(colour_depth(256, true), ColourDepth::direct);
