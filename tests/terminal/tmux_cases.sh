@@ -476,6 +476,23 @@ case $case_name in
     row_is 1 'voltamperix: unknown argument "--bogus" (try voltamperix --help)' || fail "an argument"
     row_is 2 "status=1" || fail "not status 1 for an argument"
     ;;
+  cursor_shape_back)
+    # The entry's shapes go out; the end asks for the terminal's own shape
+    # (0), not the steady block the entry's Se names.
+    start 25 "$probe"
+    wait_until "the question" shows "$prompt"
+    tm pipe-pane -o -t vx "cat >>'$work/written'"
+    wait_until "the pane's output to be read" test -e "$work/written"
+    keys Insert
+    wait_until "the insert mode's shape" grep -qF $'\e[1 q' "$work/written"
+    keys 1 Enter
+    wait_until "the answer" row_is 4 "Typed: 1"
+    keys q
+    wait_until "the end" ended
+    shapes=$(grep -ao $'\e\[[0-9] q' "$work/written" | tr -d '\033' | tr '\n' ,)
+    [[ $shapes == *'[0 q,' ]] || fail "the terminal's own shape not asked for last: $shapes"
+    [[ $shapes != *'[2 q'* ]] || fail "a steady block sent: $shapes"
+    ;;
   hostile_term)
     # A TERM that is a terminal's own commands is shown, escaped, not obeyed:
     # the pane keeps its title and its contents.
