@@ -375,10 +375,7 @@ void TerminalDevice::draw() {
   doupdate();
   if (look_ != CursorShape::hidden && !shape_sent_) {
     const std::string& sequence = look_ == CursorShape::underline ? underline_shape_ : block_shape_;
-    if (!sequence.empty()) {
-      terminal_signals::write_out(sequence);
-      terminal_signals::cursor_shape_changed();
-    }
+    if (!sequence.empty()) terminal_signals::write_cursor_shape(sequence);
     shape_sent_ = true;
   }
 }

@@ -286,8 +286,17 @@ void write_out(std::string_view bytes) {
   write_all(handler_state.out_fd, bytes.data(), bytes.size());
 }
 
-void cursor_shape_changed() {
-  handler_state.shape_changed.store(true);
+void write_cursor_shape(std::string_view bytes) {
+  // Held off, a handler finds the shape either changed and marked so, or
+  // neither.
+  const sigset_t signals = handled_signals();
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &signals, &before);
+  if (handler_state.mode.load() == claimed) {
+    write_out(bytes);
+    handler_state.shape_changed.store(true);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void expect_keyboard_answer(std::int64_t deadline_ns) {

@@ -45,7 +45,8 @@ bool is_claimed();
 
 // Writes to the terminal, whatever signals interrupt.
 void write_out(std::string_view bytes);
-void cursor_shape_changed();
+// Gives the cursor a shape of the program's, which every way out undoes.
+void write_cursor_shape(std::string_view bytes);
 
 // The keyboard question went out: its device attributes answer is expected
 // until `deadline_ns` on the monotonic clock, and read on the way out while

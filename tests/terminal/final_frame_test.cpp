@@ -49,31 +49,56 @@ TEST(FinalFrame, WritesTheRowsUpToTheCursorInTheirColoursAndEndsPlainAtTheCursor
     std::string expected;
   };
   const Case cases[] = {
-      {"one colour, up to the cursor", ColourDepth::sixteen,
-       [](ScreenCells& s) { put(s, 1, 1, "AB ", 15, 1); }, {1, 4}, {25, 80},
+      {"one colour, up to the cursor",
+       ColourDepth::sixteen,
+       [](ScreenCells& s) { put(s, 1, 1, "AB ", 15, 1); },
+       {1, 4},
+       {25, 80},
        "<clear><0,0><plain><15/4>AB <plain><0,3>"},
-      {"a change of colour starts from plain; yellow is the terminal's 11", ColourDepth::sixteen,
+      {"a change of colour starts from plain; yellow is the terminal's 11",
+       ColourDepth::sixteen,
        [](ScreenCells& s) {
          put(s, 1, 1, "A", 15, 1);
          put(s, 1, 2, "B", 14, 1);
        },
-       {1, 3}, {25, 80}, "<clear><0,0><plain><15/4>A<plain><11/4>B<plain><0,2>"},
-      {"blinking", ColourDepth::sixteen, [](ScreenCells& s) { put(s, 1, 1, "Z", 4, 7, true); },
-       {1, 2}, {25, 80}, "<clear><0,0><plain><blink><1/7>Z<plain><0,1>"},
-      {"eight colours: a bright foreground is its dark twin in bold", ColourDepth::eight,
-       [](ScreenCells& s) { put(s, 1, 1, "W", 15, 1); }, {1, 2}, {25, 80},
+       {1, 3},
+       {25, 80},
+       "<clear><0,0><plain><15/4>A<plain><11/4>B<plain><0,2>"},
+      {"blinking",
+       ColourDepth::sixteen,
+       [](ScreenCells& s) { put(s, 1, 1, "Z", 4, 7, true); },
+       {1, 2},
+       {25, 80},
+       "<clear><0,0><plain><blink><1/7>Z<plain><0,1>"},
+      {"eight colours: a bright foreground is its dark twin in bold",
+       ColourDepth::eight,
+       [](ScreenCells& s) { put(s, 1, 1, "W", 15, 1); },
+       {1, 2},
+       {25, 80},
        "<clear><0,0><plain><bold><7/4>W<plain><0,1>"},
-      {"monochrome: attributes only", ColourDepth::none,
-       [](ScreenCells& s) { put(s, 1, 1, "M", 14, 1); }, {1, 2}, {25, 80},
+      {"monochrome: attributes only",
+       ColourDepth::none,
+       [](ScreenCells& s) { put(s, 1, 1, "M", 14, 1); },
+       {1, 2},
+       {25, 80},
        "<clear><0,0><plain>M<plain><0,1>"},
-      {"a glyph's own bytes", ColourDepth::sixteen,
-       [](ScreenCells& s) { put(s, 1, 1, "\x01", 7, 0); }, {1, 2}, {25, 80},
+      {"a glyph's own bytes",
+       ColourDepth::sixteen,
+       [](ScreenCells& s) { put(s, 1, 1, "\x01", 7, 0); },
+       {1, 2},
+       {25, 80},
        "<clear><0,0><plain><7/0>\u263a<plain><0,1>"},
-      {"a whole row above the cursor's, the cursor at column 1", ColourDepth::sixteen,
-       [](ScreenCells&) {}, {2, 1}, {25, 80},
+      {"a whole row above the cursor's, the cursor at column 1",
+       ColourDepth::sixteen,
+       [](ScreenCells&) {},
+       {2, 1},
+       {25, 80},
        "<clear><0,0><plain><7/0>" + row_of_80 + "<plain><1,0><1,0>"},
-      {"a narrow window: the columns it has, the cursor kept inside", ColourDepth::sixteen,
-       [](ScreenCells&) {}, {1, 50}, {10, 30},
+      {"a narrow window: the columns it has, the cursor kept inside",
+       ColourDepth::sixteen,
+       [](ScreenCells&) {},
+       {1, 50},
+       {10, 30},
        "<clear><0,0><plain><7/0>" + std::string(30, ' ') + "<plain><0,29>"},
   };
   for (const Case& c : cases) {
@@ -94,8 +119,8 @@ TEST(FinalFrame, AWindowOneRowShortKeepsTheRowsBelowTheTopWhenRowTwentyFiveIsUse
   EXPECT_EQ(frame.rfind("<0,0>", 16), 7u) << "row 2 on the terminal's top row";
   EXPECT_EQ(frame.substr(frame.size() - 14), "E<plain><23,1>");
   cells.at(25, 1) = Cell{};
-  const std::string shell_row = final_frame(cells, CursorView{24, 1}, WindowSize{24, 80},
-                                            tagged(ColourDepth::sixteen));
+  const std::string shell_row =
+      final_frame(cells, CursorView{24, 1}, WindowSize{24, 80}, tagged(ColourDepth::sixteen));
   EXPECT_NE(shell_row.find('T'), std::string::npos) << "with row 25 unused, row 1 stays";
 }
 
