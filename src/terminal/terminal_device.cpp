@@ -31,7 +31,9 @@ namespace vx {
 
 TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   // Handlers of our own before the library starts, so that it sets none.
-  // From here until the terminal is claimed below, every signal waits.
+  // From here until the terminal is claimed at the end of set_up, every
+  // signal waits: a handler then finds all it has to undo, never a terminal
+  // half set up and nothing recorded.
   wake_fd_ = terminal_signals::install(in_fd_, out_fd_);
   if (wake_fd_ < 0) throw std::runtime_error("no pipe");
   try {
