@@ -210,3 +210,14 @@ test-libcxx:
 	  -DVX_BUILD_BENCH=OFF -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
 	cmake --build $(LIBCXX_DIR) -j $(JOBS)
 	ctest --test-dir $(LIBCXX_DIR) --output-on-failure -j $(JOBS)
+
+# The same toolchain with the program's sources seeing only POSIX.1-2008, as
+# on macOS or a BSD: the terminal program and its tests.
+POSIX_DIR ?= build-posix
+
+.PHONY: test-posix
+test-posix:
+	cmake -S . -B $(POSIX_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVX_BUILD_BENCH=OFF -DVX_POSIX_ONLY=ON -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
+	cmake --build $(POSIX_DIR) -j $(JOBS)
+	ctest --test-dir $(POSIX_DIR) --output-on-failure -j $(JOBS) -R '^(terminal|Terminal|FinalFrame|QuotedOutside|WithoutPadding|InputDecoder|KeyboardProtocol|GlyphForms|TerminalColours|CommandLine)'

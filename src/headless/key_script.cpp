@@ -102,51 +102,7 @@ std::size_t utf8_length(unsigned char lead) {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
-// The code point of the well-formed UTF-8 sequence at the start of `bytes`
-// and its length; none where the bytes are no such sequence.
-std::optional<std::pair<char32_t, std::size_t>> decode_one(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
-  if (lead < 0xC2 || lead > 0xF4) return std::nullopt;
-  const std::size_t length = utf8_length(lead);
-  if (bytes.size() < length) return std::nullopt;
-  char32_t ch = lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (ch < shortest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  return std::pair{ch, length};
-}
-
 }  // namespace
-
-std::string escaped(std::string_view bytes) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[pos]);
-    if (b == '\\') {
-      out += "\\\\";
-      ++pos;
-      continue;
-    }
-    const auto decoded = decode_one(bytes.substr(pos));
-    // C0 and C1 controls and DEL start the terminal's own sequences.
-    if (decoded && (decoded->first >= 0xA0 || (decoded->first >= 0x20 && decoded->first < 0x7F))) {
-      out += bytes.substr(pos, decoded->second);
-      pos += decoded->second;
-      continue;
-    }
-    out += "\\x";
-    out += hex[b >> 4];
-    out += hex[b & 15];
-    ++pos;
-  }
-  return out;
-}
 
 std::optional<ScriptStep> KeyScriptReader::next() {
   while (pending_.empty()) {

@@ -10,6 +10,7 @@
 
 #include "console/device.h"
 #include "console/keys.h"
+#include "console/outside_text.h"  // the messages quote the script with escaped()
 
 namespace vx {
 
@@ -71,10 +72,5 @@ class KeyScriptReader final : public StepSource {
   bool ahead_ = false;
   long line_ = 1;
 };
-
-// `bytes` as a terminal can show it without taking any of it for a control:
-// printable ASCII and well-formed UTF-8 of printable characters as they are,
-// a backslash doubled, every other byte as \xNN.
-std::string escaped(std::string_view bytes);
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/outside_text.h"
+
 #ifndef VX_VERSION
 #error "VX_VERSION must be defined by the build"
 #endif
@@ -63,7 +65,8 @@ std::optional<int> answer_command_line(int argc, const char* const* argv,
   };
   for (int i = 1; i < argc; ++i) {
     if (!is(argv[i], "--help") && !is(argv[i], "--version")) {
-      std::fprintf(err, "voltamperix: unknown argument \"%s\" (try voltamperix --help)\n", argv[i]);
+      std::fprintf(err, "voltamperix: unknown argument \"%s\" (try voltamperix --help)\n",
+                   quoted_outside(argv[i]).c_str());
       std::fclose(out);  // nothing written, nothing to check
       return 1;
     }

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "menu/command_line.h"
 #include "menu/program.h"
+#include "terminal/terminal_check.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_help.h"
 

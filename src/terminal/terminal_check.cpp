@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "terminal/terminal_device.h"
+#include "console/outside_text.h"
+#include "terminal/terminal_check.h"
 #include "terminal/terminfo.h"
 
 // Last: its capability names are macros.
@@ -24,11 +25,11 @@ std::optional<std::string> terminal_problem() {
   if (term == nullptr || *term == '\0') return std::string("TERM is not set");
   int error = 0;
   if (setupterm(term, STDOUT_FILENO, &error) != OK)
-    return std::string("unknown terminal type \"") + term + "\" (TERM)";
+    return "unknown terminal type \"" + quoted_outside(term) + "\" (TERM)";
   const bool can_place = terminfo_string("cup") != nullptr;
   del_curterm(cur_term);
   if (!can_place)
-    return std::string("the terminal type \"") + term + "\" (TERM) cannot place the cursor";
+    return "the terminal type \"" + quoted_outside(term) + "\" (TERM) cannot place the cursor";
   return std::nullopt;
 }
 

@@ -9,12 +9,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/pc_timer.h"
+#include "terminal/final_frame.h"
 #include "terminal/keyboard_protocol.h"
+#include "terminal/padding.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminfo.h"
 
@@ -28,9 +31,20 @@ namespace vx {
 
 TerminalDevice::TerminalDevice() : start_(Clock::now()) {
   // Handlers of our own before the library starts, so that it sets none.
+  // From here until the terminal is claimed at the end of set_up, every
+  // signal waits: a handler then finds all it has to undo, never a terminal
+  // half set up and nothing recorded.
   wake_fd_ = terminal_signals::install(in_fd_, out_fd_);
   if (wake_fd_ < 0) throw std::runtime_error("no pipe");
+  try {
+    set_up();
+  } catch (...) {
+    terminal_signals::abandon();
+    throw;
+  }
+}
 
+void TerminalDevice::set_up() {
   if (newterm(nullptr, stdout, stdin) == nullptr) throw std::runtime_error("no terminal");
   raw();
   noecho();
@@ -71,27 +85,30 @@ TerminalDevice::TerminalDevice() : start_(Clock::now()) {
 
   blank_everything();
   decoder_ = InputDecoder(terminfo_keys());
-  take_character_set();
+  adopt_character_set();
 
   const std::string term = termname() ? termname() : "";
   std::string shape_reset;
   if (const char* ss = terminfo_string("Ss")) {
     // Blinking, like the PC's cursor.
-    underline_shape_ = tiparm(ss, 3);
-    block_shape_ = tiparm(ss, 1);
-    const char* se = terminfo_string("Se");
-    shape_reset = se ? std::string(se) : std::string(tiparm(ss, 0));
+    underline_shape_ = terminfo_output(tiparm(ss, 3));
+    block_shape_ = terminfo_output(tiparm(ss, 1));
+    // Not `Se`, which many entries give as a steady block: shape 0 is the
+    // one the user set the terminal to.
+    shape_reset = without_padding(tiparm(ss, 0));
   } else if (term.rfind("linux", 0) == 0) {
     underline_shape_ = "\x1b[?2c";
     block_shape_ = "\x1b[?4c";  // the lower half of the cell
-    shape_reset = "\x1b[?0c";
+    shape_reset = "\x1b[?0c";   // the console's own default
   }
 
   // CAN first: a signal may come in the middle of a sequence, which it ends.
-  const std::string leave = "\x18" + terminfo_text("sgr0") + terminfo_text("cnorm") +
-                            terminfo_text("rmkx") + terminfo_text("rmcup");
-  const std::string enter = terminfo_text("smcup") + terminfo_text("smkx") + terminfo_text("civis");
-  terminal_signals::take(program, leave, enter, shape_reset);
+  const std::string leave =
+      "\x18" + without_padding(terminfo_text("sgr0") + terminfo_text("cnorm") +
+                               terminfo_text("rmkx") + terminfo_text("rmcup"));
+  const std::string enter =
+      without_padding(terminfo_text("smcup") + terminfo_text("smkx") + terminfo_text("civis"));
+  terminal_signals::claim(program, leave, enter, shape_reset);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -101,7 +118,7 @@ TerminalDevice::~TerminalDevice() {
 
 // In a locale other than UTF-8 the glyphs are drawn with what the locale and
 // the terminal have, and typed keys come in the locale's character set.
-void TerminalDevice::take_character_set() {
+void TerminalDevice::adopt_character_set() {
   forms_ = terminal_glyph_forms();
   glyph_bytes_ = terminal_glyph_bytes(forms_);
   locale_input_ = LocaleInput(locale_is_utf8());
@@ -141,14 +158,14 @@ void TerminalDevice::lost() {
   throw TerminalLost{};
 }
 
-void TerminalDevice::take_decoded(const std::vector<Keystroke>& keys) {
+void TerminalDevice::queue_decoded(const std::vector<Keystroke>& keys) {
   for (const Keystroke& key : keys) {
     if (key.refused) bell();
     pending_.push_back(key.press);
   }
 }
 
-void TerminalDevice::take_signals() {
+void TerminalDevice::handle_signals() {
   char reasons[64];
   bool resize = false, repaint = false;
   for (;;) {
@@ -178,19 +195,23 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
   bool first = true;
   for (;;) {
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    timespec ts{0, 0};
-    if (first && timeout) {
-      const Micros t = std::max<Micros>(*timeout, 0);
-      ts = {static_cast<time_t>(t / 1'000'000), static_cast<long>(t % 1'000'000) * 1000};
+    // Rounded up: a wait that ended a little early would only come back for
+    // the rest.
+    int wait_ms = 0;
+    if (first) {
+      wait_ms =
+          timeout ? static_cast<int>(std::min<Micros>((std::max<Micros>(*timeout, 0) + 999) / 1000,
+                                                      std::numeric_limits<int>::max()))
+                  : -1;
     }
-    const int ready = ::ppoll(fds, 2, first && !timeout ? nullptr : &ts, nullptr);
+    const int ready = ::poll(fds, 2, wait_ms);
     first = false;
     if (ready < 0) {
       if (errno == EINTR) continue;
       lost();
     }
     if (ready == 0) return;
-    if (fds[1].revents & POLLIN) take_signals();
+    if (fds[1].revents & POLLIN) handle_signals();
     if (fds[0].revents & POLLIN) {
       char bytes[4096];
       const ssize_t n = ::read(in_fd_, bytes, sizeof bytes);
@@ -199,10 +220,10 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
         if (errno == EINTR || errno == EAGAIN) continue;
         lost();
       }
-      take_decoded(
+      queue_decoded(
           decoder_.feed(locale_input_.to_utf8(std::string_view(bytes, static_cast<std::size_t>(n))),
                         micros_now()));
-      take_answer();
+      settle_keyboard_question();
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
       lost();
     }
@@ -212,7 +233,7 @@ void TerminalDevice::absorb(std::optional<Micros> timeout) {
 std::optional<KeyPress> TerminalDevice::typed_ahead() {
   if (pending_.empty()) {
     absorb(Micros{0});
-    take_decoded(decoder_.expire(micros_now()));
+    queue_decoded(decoder_.expire(micros_now()));
   }
   if (pending_.empty()) return std::nullopt;
   const KeyPress press = pending_.front();
@@ -232,7 +253,7 @@ std::optional<KeyPress> TerminalDevice::wait_press(std::optional<Ticks> deadline
       return press;
     }
     const Micros t = micros_now();
-    take_decoded(decoder_.expire(t));
+    queue_decoded(decoder_.expire(t));
     if (!pending_.empty()) continue;
     if (until && t >= *until) return std::nullopt;
     std::optional<Micros> next = decoder_.deadline();
@@ -356,10 +377,7 @@ void TerminalDevice::draw() {
   doupdate();
   if (look_ != CursorShape::hidden && !shape_sent_) {
     const std::string& sequence = look_ == CursorShape::underline ? underline_shape_ : block_shape_;
-    if (!sequence.empty()) {
-      terminal_signals::write_out(sequence);
-      terminal_signals::cursor_shape_changed();
-    }
+    if (!sequence.empty()) terminal_signals::write_cursor_shape(sequence);
     shape_sent_ = true;
   }
 }
@@ -369,9 +387,9 @@ void TerminalDevice::show(const ScreenCells& cells, const CursorView& cursor) {
   frame_ = cells;
   cursor_ = cursor;
   have_frame_ = true;
-  // A resize that came while the program was busy is taken before drawing.
+  // A resize that came while the program was busy is claimed before drawing.
   pollfd fd{wake_fd_, POLLIN, 0};
-  if (::poll(&fd, 1, 0) > 0) take_signals();
+  if (::poll(&fd, 1, 0) > 0) handle_signals();
   draw();
   // Asked behind the first frame, which then costs the terminal nothing.
   ask_about_keyboard();
@@ -384,52 +402,31 @@ std::string TerminalDevice::final_frame() const {
   WindowSize size{LINES, COLS};
   if (::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     size = {ws.ws_row, ws.ws_col};
-  const ScreenView view = rows_kept_at_end(size, frame_, cursor_);
-  const int width = std::min(size.columns, screen_columns);
-  const int last = view.last_row;
-
-  const char* cup = terminfo_string("cup");
+  FrameTerminal terminal;
+  terminal.clear = terminfo_output(terminfo_text("clear"));
+  if (const char* cup = terminfo_string("cup"))
+    terminal.move = [cup](int row, int column) {
+      return terminfo_output(tiparm(cup, row, column));
+    };
   const char* setaf = terminfo_string("setaf");
   const char* setab = terminfo_string("setab");
-  const std::string sgr0 = terminfo_text("sgr0");
-  std::string out = terminfo_text("clear");
-  if (!cup) return out;
-  struct Look {
-    int fg = -1, bg = -1;
-    bool blink = false;
-  } current;
-  for (int r = view.first_row; r <= last; ++r) {
-    out += tiparm(cup, r - view.first_row, 0);
-    const int columns = r == cursor_.row ? std::min(cursor_.column - 1, width) : width;
-    for (int c = 1; c <= columns; ++c) {
-      const Cell& cell = frame_.at(r, c);
-      if (cell.fg != current.fg || cell.bg != current.bg || cell.blink != current.blink) {
-        out += sgr0;
-        if (cell.blink) out += terminfo_text("blink");
-        if (depth_ == ColourDepth::eight && cell.fg >= 8) out += terminfo_text("bold");
-        if (setaf && setab && depth_ != ColourDepth::none) {
-          out += tiparm(setaf, colour_value(depth_, cell.fg));
-          out += tiparm(setab, colour_value(depth_, cell.bg));
-        }
-        current = {cell.fg, cell.bg, cell.blink};
-      }
-      out += glyph_bytes_[cell.code];
-    }
-    if (current.fg >= 0) {
-      out += sgr0;
-      current = {};
-    }
-  }
-  out += tiparm(cup, std::clamp(cursor_.row - view.first_row, 0, size.rows - 1),
-                std::min(cursor_.column - 1, size.columns - 1));
-  return out;
+  if (setaf && setab)
+    terminal.colours = [setaf, setab](int fg, int bg) {
+      return terminfo_output(tiparm(setaf, fg)) + terminfo_output(tiparm(setab, bg));
+    };
+  terminal.plain = terminfo_output(terminfo_text("sgr0"));
+  terminal.blink = terminfo_output(terminfo_text("blink"));
+  terminal.bold = terminfo_output(terminfo_text("bold"));
+  terminal.depth = depth_;
+  terminal.glyphs = glyph_bytes_;
+  return vx::final_frame(frame_, cursor_, size, terminal);
 }
 
 void TerminalDevice::finish() {
   if (finished_) return;
   finished_ = true;
   const std::string frame = final_frame();
-  if (!terminal_signals::is_taken()) return;
+  if (!terminal_signals::is_claimed()) return;
   terminal_signals::hand_back();
   // The last frame stays on the user's screen, the shell going on at the
   // Console's cursor below it.
@@ -454,7 +451,7 @@ void TerminalDevice::ask_about_keyboard() {
 
 // The answer comes whenever the terminal sends it, among the keys: those
 // typed before it are the legacy keys they were sent as.
-void TerminalDevice::take_answer() {
+void TerminalDevice::settle_keyboard_question() {
   const std::vector<TerminalReply> replies = decoder_.take_replies();
   for (const TerminalReply& reply : replies)
     if (reply.kind == TerminalReply::Kind::device_attributes)

@@ -16,11 +16,6 @@
 
 namespace vx {
 
-// Why this process cannot run on its terminal (standard input or output not
-// a terminal, an unknown TERM, one that cannot place the cursor), or none.
-// Call after the locale has been taken from the environment.
-std::optional<std::string> terminal_problem();
-
 // The terminal went away (a hang-up, the end of input) while the program
 // read it; the device has handed back what it could.
 struct TerminalLost {};
@@ -48,13 +43,16 @@ class TerminalDevice : public Device {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Everything the constructor does to the terminal, with the signals held
+  // off until the terminal is claimed.
+  void set_up();
   Micros micros_now() const;
   // Reads what the terminal and the signals have delivered, waiting at most
   // `timeout` (none: without limit) for the first of it.
   void absorb(std::optional<Micros> timeout);
-  void take_signals();
-  void take_character_set();
-  void take_decoded(const std::vector<Keystroke>& keys);
+  void handle_signals();
+  void adopt_character_set();
+  void queue_decoded(const std::vector<Keystroke>& keys);
   void fit_to_terminal();
   void draw();
   void blank_everything();
@@ -66,7 +64,8 @@ class TerminalDevice : public Device {
   // Asks once whether the terminal speaks the kitty keyboard protocol; where
   // its answer says so, has it report every key as an escape code.
   void ask_about_keyboard();
-  void take_answer();
+  // Hands the replies the decoder found to the keyboard question.
+  void settle_keyboard_question();
 
   Clock::time_point start_;
   int in_fd_ = STDIN_FILENO;

@@ -24,10 +24,10 @@ std::int64_t monotonic_ns() {
 namespace {
 
 // What the handlers need, kept where they can reach it: only lock-free
-// atomics and what was stored before the terminal was taken.
-enum Mode : int { not_taken, taken, suspended, handed_back };
+// atomics and what was stored before the terminal was claimed.
+enum Mode : int { not_claimed, claimed, suspended, handed_back };
 
-struct Hold {
+struct HandlerState {
   int in_fd = STDIN_FILENO;
   int out_fd = STDOUT_FILENO;
   termios original{};
@@ -47,11 +47,14 @@ struct Hold {
   // The answer, read on the way into a suspend, said the terminal speaks the
   // protocol: the flags are pushed on the way back.
   std::atomic<bool> flags_offered{false};
-  std::atomic<int> mode{not_taken};
+  std::atomic<int> mode{not_claimed};
   int wake[2] = {-1, -1};
 };
 
-Hold hold;
+HandlerState handler_state;
+// The signal mask from before `install`, given back once the terminal is
+// claimed.
+sigset_t mask_before;
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
               std::atomic<std::int64_t>::is_always_lock_free);
@@ -79,7 +82,7 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 }
 
 void write_push() {
-  write_all(hold.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
+  write_all(handler_state.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
 }
 
 // Reads and drops what the terminal sends until `answers` device attributes
@@ -92,12 +95,12 @@ bool drain_answers(int answers, std::int64_t until_ns) {
   for (;;) {
     const std::int64_t left = until_ns - monotonic_ns();
     if (left <= 0) return flags_seen;
-    pollfd ready{hold.in_fd, POLLIN, 0};
+    pollfd ready{handler_state.in_fd, POLLIN, 0};
     const int polled = ::poll(&ready, 1, static_cast<int>(left / 1'000'000) + 1);
     if (polled < 0 && errno == EINTR) continue;
     if (polled <= 0 || (ready.revents & POLLIN) == 0) return flags_seen;
     char bytes[256];
-    const ssize_t n = ::read(hold.in_fd, bytes, sizeof bytes);
+    const ssize_t n = ::read(handler_state.in_fd, bytes, sizeof bytes);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return flags_seen;
     for (ssize_t i = 0; i < n; ++i) {
@@ -124,31 +127,33 @@ void leave_terminal() {
   int answers = 0;
   std::int64_t until = 0;
   const std::int64_t now = monotonic_ns();
-  const bool pushed = hold.keyboard_pushed.load();
-  if (hold.answer_due.exchange(false) && now < hold.answer_deadline_ns.load()) {
+  const bool pushed = handler_state.keyboard_pushed.load();
+  if (handler_state.answer_due.exchange(false) && now < handler_state.answer_deadline_ns.load()) {
     ++answers;
-    until = hold.answer_deadline_ns.load();
+    until = handler_state.answer_deadline_ns.load();
   }
   if (pushed) {
     // CAN ends a sequence a signal may have cut; the flags were pushed on the
     // program's screen, so they are popped before leaving it.
-    write_all(hold.out_fd, "\x18", 1);
-    write_all(hold.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
-    write_all(hold.out_fd, keyboard_protocol::attributes_request.data(),
+    write_all(handler_state.out_fd, "\x18", 1);
+    write_all(handler_state.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
+    write_all(handler_state.out_fd, keyboard_protocol::attributes_request.data(),
               keyboard_protocol::attributes_request.size());
     ++answers;
     until = std::max(until, now + pop_answer_limit_ns);
   }
-  if (answers > 0 && drain_answers(answers, until) && !pushed) hold.flags_offered.store(true);
-  write_all(hold.out_fd, hold.leave, hold.leave_length);
-  if (hold.shape_changed.load()) write_all(hold.out_fd, hold.shape_reset, hold.shape_reset_length);
-  ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.original);
-  ::tcflush(hold.in_fd, TCIFLUSH);  // keys typed at the program are not the shell's
+  if (answers > 0 && drain_answers(answers, until) && !pushed)
+    handler_state.flags_offered.store(true);
+  write_all(handler_state.out_fd, handler_state.leave, handler_state.leave_length);
+  if (handler_state.shape_changed.load())
+    write_all(handler_state.out_fd, handler_state.shape_reset, handler_state.shape_reset_length);
+  ::tcsetattr(handler_state.out_fd, TCSADRAIN, &handler_state.original);
+  ::tcflush(handler_state.in_fd, TCIFLUSH);  // keys typed at the program are not the shell's
 }
 
 void wake_with(char reason) {
-  if (hold.wake[1] >= 0) {
-    [[maybe_unused]] const ssize_t n = ::write(hold.wake[1], &reason, 1);
+  if (handler_state.wake[1] >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(handler_state.wake[1], &reason, 1);
   }
 }
 
@@ -168,8 +173,8 @@ void on_ending_signal(int signal_number) {
 
 void on_suspend(int) {
   const int saved_errno = errno;
-  int expected = taken;
-  if (hold.mode.compare_exchange_strong(expected, suspended)) leave_terminal();
+  int expected = claimed;
+  if (handler_state.mode.compare_exchange_strong(expected, suspended)) leave_terminal();
   set_handler(SIGTSTP, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -178,11 +183,11 @@ void on_suspend(int) {
   ::raise(SIGTSTP);  // stops here until continued
   set_handler(SIGTSTP, on_suspend);
   expected = suspended;
-  if (hold.mode.compare_exchange_strong(expected, taken)) {
-    ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.program);
-    write_all(hold.out_fd, hold.enter, hold.enter_length);
-    if (hold.flags_offered.exchange(false)) hold.keyboard_pushed.store(true);
-    if (hold.keyboard_pushed.load()) write_push();
+  if (handler_state.mode.compare_exchange_strong(expected, claimed)) {
+    ::tcsetattr(handler_state.out_fd, TCSADRAIN, &handler_state.program);
+    write_all(handler_state.out_fd, handler_state.enter, handler_state.enter_length);
+    if (handler_state.flags_offered.exchange(false)) handler_state.keyboard_pushed.store(true);
+    if (handler_state.keyboard_pushed.load()) write_push();
   }
   wake_with(to_repaint);
   errno = saved_errno;
@@ -192,7 +197,8 @@ void on_continue(int) {
   const int saved_errno = errno;
   // Stopped by a signal that cannot be caught, the shell may have set its own
   // modes meanwhile.
-  if (hold.mode.load() == taken) ::tcsetattr(hold.out_fd, TCSADRAIN, &hold.program);
+  if (handler_state.mode.load() == claimed)
+    ::tcsetattr(handler_state.out_fd, TCSADRAIN, &handler_state.program);
   wake_with(to_repaint);
   errno = saved_errno;
 }
@@ -219,20 +225,31 @@ void store(char* buffer, std::size_t size, std::size_t& length, std::string_view
 // Every ending comes here, from a handler or not: the first caller does the
 // work, later ones find it done.
 void hand_back() {
-  int expected = taken;
-  if (hold.mode.compare_exchange_strong(expected, handed_back)) {
+  int expected = claimed;
+  if (handler_state.mode.compare_exchange_strong(expected, handed_back)) {
     leave_terminal();
     return;
   }
   expected = suspended;  // already the user's
-  hold.mode.compare_exchange_strong(expected, handed_back);
+  handler_state.mode.compare_exchange_strong(expected, handed_back);
 }
 
 int install(int in_fd, int out_fd) {
-  hold.in_fd = in_fd;
-  hold.out_fd = out_fd;
-  ::tcgetattr(hold.out_fd, &hold.original);
-  if (::pipe2(hold.wake, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+  handler_state.in_fd = in_fd;
+  handler_state.out_fd = out_fd;
+  // No handler runs until everything the terminal is given is noted down:
+  // a signal that comes meanwhile waits, and finds it all recorded.
+  const sigset_t signals = handled_signals();
+  ::sigprocmask(SIG_BLOCK, &signals, &mask_before);
+  ::tcgetattr(handler_state.out_fd, &handler_state.original);
+  if (::pipe(handler_state.wake) != 0) {
+    ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+    return -1;
+  }
+  for (int fd : handler_state.wake) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+  }
   set_handler(SIGTERM, on_ending_signal);
   set_handler(SIGHUP, on_ending_signal);
   set_handler(SIGQUIT, on_ending_signal);
@@ -240,41 +257,59 @@ int install(int in_fd, int out_fd) {
   set_handler(SIGCONT, on_continue);
   set_handler(SIGWINCH, on_resize);
   set_handler(SIGINT, on_interrupt);
-  return hold.wake[0];
+  return handler_state.wake[0];
 }
 
-void take(const termios& program, std::string_view leave, std::string_view enter,
-          std::string_view shape_reset) {
-  hold.program = program;
-  store(hold.leave, sizeof hold.leave, hold.leave_length, leave);
-  store(hold.enter, sizeof hold.enter, hold.enter_length, enter);
-  store(hold.shape_reset, sizeof hold.shape_reset, hold.shape_reset_length, shape_reset);
-  hold.mode.store(taken);
+void claim(const termios& program, std::string_view leave, std::string_view enter,
+           std::string_view shape_reset) {
+  handler_state.program = program;
+  store(handler_state.leave, sizeof handler_state.leave, handler_state.leave_length, leave);
+  store(handler_state.enter, sizeof handler_state.enter, handler_state.enter_length, enter);
+  store(handler_state.shape_reset, sizeof handler_state.shape_reset,
+        handler_state.shape_reset_length, shape_reset);
+  handler_state.mode.store(claimed);
+  ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
 }
 
-bool is_taken() {
-  return hold.mode.load() == taken;
+void abandon() {
+  ::tcsetattr(handler_state.out_fd, TCSADRAIN, &handler_state.original);
+  handler_state.mode.store(handed_back);
+  ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  uninstall();
+}
+
+bool is_claimed() {
+  return handler_state.mode.load() == claimed;
 }
 
 void write_out(std::string_view bytes) {
-  write_all(hold.out_fd, bytes.data(), bytes.size());
+  write_all(handler_state.out_fd, bytes.data(), bytes.size());
 }
 
-void cursor_shape_changed() {
-  hold.shape_changed.store(true);
+void write_cursor_shape(std::string_view bytes) {
+  // Held off, a handler finds the shape either changed and marked so, or
+  // neither.
+  const sigset_t signals = handled_signals();
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &signals, &before);
+  if (handler_state.mode.load() == claimed) {
+    write_out(bytes);
+    handler_state.shape_changed.store(true);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void expect_keyboard_answer(std::int64_t deadline_ns) {
-  hold.answer_deadline_ns.store(deadline_ns);
-  hold.answer_due.store(true);
+  handler_state.answer_deadline_ns.store(deadline_ns);
+  handler_state.answer_due.store(true);
 }
 
 void keyboard_answer_read() {
-  hold.answer_due.store(false);
+  handler_state.answer_due.store(false);
 }
 
 bool keyboard_answer_due() {
-  return hold.answer_due.load();
+  return handler_state.answer_due.load();
 }
 
 void push_keyboard_flags() {
@@ -283,15 +318,15 @@ void push_keyboard_flags() {
   const sigset_t signals = handled_signals();
   sigset_t before;
   ::sigprocmask(SIG_BLOCK, &signals, &before);
-  if (hold.mode.load() == taken && !hold.keyboard_pushed.load()) {
+  if (handler_state.mode.load() == claimed && !handler_state.keyboard_pushed.load()) {
     write_push();
-    hold.keyboard_pushed.store(true);
+    handler_state.keyboard_pushed.store(true);
   }
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void uninstall() {
-  for (int& fd : hold.wake) {
+  for (int& fd : handler_state.wake) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }

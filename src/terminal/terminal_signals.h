@@ -10,12 +10,12 @@ namespace vx {
 // What the program must give back to the user however it ends or stops: the
 // user's screen and modes, the cursor's shape, the keyboard flags. Its own
 // end, a lost terminal, SIGTERM, SIGHUP and SIGQUIT hand the terminal back;
-// SIGTSTP hands it back and takes it again when the program continues.
+// SIGTSTP hands it back and claims it again when the program continues.
 //
 // The handlers run what terminal_signals.cpp holds, and only that: all they
 // reach is async-signal-safe, writing bytes prepared beforehand, setting the
 // terminal's modes and reading what the terminal still owes. The device
-// prepares what is held (`install`, `take`) before any handler needs it.
+// prepares what they need (`install`, `claim`) before any handler can run.
 namespace terminal_signals {
 
 // Why a handler woke the device, as bytes on the wake pipe.
@@ -23,22 +23,30 @@ inline constexpr char resized = 'W';
 inline constexpr char to_repaint = 'R';  // the terminal is the program's again
 inline constexpr char interrupted = 'I';
 
-// Notes the user's modes of `out_fd` and sets the handlers, before anything
-// else changes the terminal. Returns the read end of the wake pipe; none
-// (-1) where no pipe can be made.
+// Holds the handled signals off, notes the user's modes of `out_fd` and sets
+// the handlers, before anything else changes the terminal. Returns the read
+// end of the wake pipe; none (-1) where no pipe can be made, and then nothing
+// is held off.
 int install(int in_fd, int out_fd);
 
-// The terminal is the program's, in the `program` modes: `enter` takes the
-// user's screen to the program's, `leave` back, `shape_reset` gives the
-// cursor its own shape again once the program has changed it.
-void take(const termios& program, std::string_view leave, std::string_view enter,
-          std::string_view shape_reset);
+// The terminal is the program's, in the `program` modes: `enter` turns the
+// user's screen into the program's, `leave` back, `shape_reset` gives the
+// cursor its own shape again once the program has changed it. Every byte is
+// written raw, so none may carry terminfo padding. The signals held off
+// since `install` come in now and find all of it.
+void claim(const termios& program, std::string_view leave, std::string_view enter,
+           std::string_view shape_reset);
 
-bool is_taken();
+// The terminal could not be set up after `install`: the user's modes back,
+// the signals let in, the pipe closed.
+void abandon();
+
+bool is_claimed();
 
 // Writes to the terminal, whatever signals interrupt.
 void write_out(std::string_view bytes);
-void cursor_shape_changed();
+// Gives the cursor a shape of the program's, which every way out undoes.
+void write_cursor_shape(std::string_view bytes);
 
 // The keyboard question went out: its device attributes answer is expected
 // until `deadline_ns` on the monotonic clock, and read on the way out while

@@ -5,6 +5,8 @@
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
 #include <curses.h>
+// Last: its capability names are macros.
+#include <term.h>
 
 namespace vx {
 
@@ -17,6 +19,22 @@ const char* terminfo_string(const char* name) {
 std::string terminfo_text(const char* name) {
   const char* s = terminfo_string(name);
   return s ? std::string(s) : std::string();
+}
+
+namespace {
+std::string* output_sink = nullptr;
+int to_sink(int c) {
+  output_sink->push_back(static_cast<char>(c));
+  return c;
+}
+}  // namespace
+
+std::string terminfo_output(const std::string& capability) {
+  std::string out;
+  output_sink = &out;
+  tputs(capability.c_str(), 1, to_sink);
+  output_sink = nullptr;
+  return out;
 }
 
 std::vector<KeySequence> terminfo_keys() {

@@ -155,6 +155,33 @@ case $case_name in
     row_is 2 "status=0" || fail "not status 0 below the farewell"
     expect_restored
     ;;
+  cursor_shape_kept)
+    # The user's own cursor, a blinking bar, is set before the program and
+    # asked for after it (DECRQSS): the program, whose terminal entry names
+    # no shapes here, sends none, so the bar is still there.
+    cat >"$work/shaped.sh" <<'EOF_SHAPED'
+printf '\033[5 q'
+"$@"
+status=$?
+saved=$(stty -g)
+stty raw -echo
+printf '\033P$q q\033\\'
+IFS= read -r -s -d '\' -t 5 reply
+stty "$saved"
+echo "shape=${reply#*r}"
+exit $status
+EOF_SHAPED
+    start bash "$work/shaped.sh" "$probe"
+    wait_until "the question" shows "$prompt"
+    keys Insert 1
+    wait_until "the typed digit" row_is 3 "$prompt 1"
+    keys Return
+    wait_until "the answer" row_is 4 "Typed: 1"
+    keys q
+    wait_until "the end" ended
+    shows "shape=5 q" || fail "the user's cursor shape was not kept"
+    expect_restored
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2

@@ -36,4 +36,11 @@ for argument in --help --version; do
   [[ "$(cat "$work/err")" == "voltamperix: write error: Bad file descriptor" ]] ||
     fail "$argument >&- said: $(cat "$work/err")"
 done
+# An argument is quoted escaped, and a long one cut: the terminal obeys none
+# of it.
+"$program" $'--\e]2;PWNED\a' </dev/null >"$work/out" 2>"$work/err"
+[[ "$(cat "$work/err")" == 'voltamperix: unknown argument "--\x1b]2;PWNED\x07" (try voltamperix --help)' ]] ||
+  fail "an argument's controls: $(od -c "$work/err" | head -3)"
+"$program" "$(head -c 100000 /dev/zero | tr '\0' a)" </dev/null >"$work/out" 2>"$work/err"
+(($(wc -c <"$work/err") < 300)) || fail "a long argument printed whole: $(wc -c <"$work/err") bytes"
 echo "PASS"

@@ -41,7 +41,7 @@ class FakeTerminal {
  public:
   // With `report_leftover`, the device's process tells after its end how many
   // bytes the terminal sent that the shell would read next.
-  explicit FakeTerminal(bool report_leftover = false) {
+  explicit FakeTerminal(bool report_leftover = false, const char* term = "xterm-256color") {
     int report[2];
     if (::pipe(report) != 0) std::abort();
     winsize size{25, 80, 0, 0};
@@ -49,7 +49,7 @@ class FakeTerminal {
     if (pid_ < 0) std::abort();
     if (pid_ == 0) {
       ::close(report[0]);
-      run_device(report[1], report_leftover);
+      run_device(report[1], report_leftover, term);
     }
     started_ = std::chrono::steady_clock::now();
     ::close(report[1]);
@@ -119,8 +119,8 @@ class FakeTerminal {
   }
 
  private:
-  [[noreturn]] static void run_device(int report, bool report_leftover) {
-    ::setenv("TERM", "xterm-256color", 1);
+  [[noreturn]] static void run_device(int report, bool report_leftover, const char* term) {
+    ::setenv("TERM", term, 1);
     std::setlocale(LC_ALL, "C.UTF-8");
     try {
       TerminalDevice device;
@@ -385,6 +385,32 @@ TEST(TerminalDeviceOnAPty, KeyEventsSentBeforeThePopTookEffectAreNotLeftToTheShe
   EXPECT_EQ(t.leftover(), 0);
   t.ended();
   expect_pushed_and_popped(t.written());
+}
+
+// Terminals whose entries pad their strings with delays ($<5>): the padding
+// is the library's to apply, never text on the user's screen.
+TEST(TerminalDeviceOnAPty, NoPaddingIsWrittenAsTextAtTheEndOrOnASignal) {
+  for (const char* term : {"vt100", "vt102", "vt220", "linux", "ansi"}) {
+    for (const bool by_signal : {false, true}) {
+      FakeTerminal t(false, term);
+      ASSERT_TRUE(t.await(keyboard_protocol::question)) << term;
+      t.send(attributes);
+      ASSERT_TRUE(t.await(menu_text)) << term;
+      if (by_signal)
+        ::kill(t.pid(), SIGTERM);
+      else
+        t.send("\x1b");
+      t.ended();
+      const std::string& w = t.written();
+      EXPECT_EQ(w.find("$<"), std::string::npos)
+          << term << (by_signal ? " on SIGTERM" : " at the end") << ": "
+          << w.substr(w.find("$<") - std::min<std::size_t>(w.find("$<"), 20), 40);
+      if (!by_signal) {
+        // The final frame ends with the cursor placed where the Console has it.
+        EXPECT_TRUE(w.ends_with("\x1b[1;1H")) << term << ": " << w.substr(w.size() - 20);
+      }
+    }
+  }
 }
 
 }  // namespace

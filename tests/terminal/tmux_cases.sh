@@ -476,6 +476,40 @@ case $case_name in
     row_is 1 'voltamperix: unknown argument "--bogus" (try voltamperix --help)' || fail "an argument"
     row_is 2 "status=1" || fail "not status 1 for an argument"
     ;;
+  cursor_shape_back)
+    # The entry's shapes go out; the end asks for the terminal's own shape
+    # (0), not the steady block the entry's Se names.
+    start 25 "$probe"
+    wait_until "the question" shows "$prompt"
+    tm pipe-pane -o -t vx "cat >>'$work/written'"
+    wait_until "the pane's output to be read" test -e "$work/written"
+    keys Insert
+    wait_until "the insert mode's shape" grep -qF $'\e[1 q' "$work/written"
+    keys 1 Enter
+    wait_until "the answer" row_is 4 "Typed: 1"
+    keys q
+    wait_until "the end" ended
+    shapes=$(grep -ao $'\e\[[0-9] q' "$work/written" | tr -d '\033' | tr '\n' ,)
+    [[ $shapes == *'[0 q,' ]] || fail "the terminal's own shape not asked for last: $shapes"
+    [[ $shapes != *'[2 q'* ]] || fail "a steady block sent: $shapes"
+    ;;
+  hostile_term)
+    # A TERM that is a terminal's own commands is shown, escaped, not obeyed:
+    # the pane keeps its title and its contents.
+    start 25 sh -c 'TERM=$(printf "\033]2;PWNED\007\033[2J") exec "$0"' "$program"
+    wait_until "the end" ended
+    row_is 1 'voltamperix: unknown terminal type "\x1b]2;PWNED\x07\x1b[2J" (TERM)' ||
+      fail "TERM not escaped"
+    [[ "$(tm display -p -t vx '#{pane_title}')" != PWNED ]] || fail "the title was changed"
+    stop_session
+    # One of 100 KB is cut to a line.
+    start 25 sh -c 'TERM=$(head -c 100000 /dev/zero | tr "\0" a) exec "$0" 2>"$1"' "$program" \
+      "$work/err"
+    wait_until "the end" ended
+    (($(wc -c <"$work/err") < 300)) || fail "a long TERM printed whole: $(wc -c <"$work/err") bytes"
+    grep -q '^voltamperix: unknown terminal type "aaa*\.\.\." (TERM)$' "$work/err" ||
+      fail "not cut as expected: $(head -c 300 "$work/err")"
+    ;;
   lang_c)
     c_locale_case env -u LC_ALL -u LC_CTYPE LANG=C
     ;;

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/fatal_error.h"
 #include "menu/program.h"
+#include "terminal/terminal_check.h"
 #include "terminal/terminal_device.h"
 
 namespace {
