@@ -42,6 +42,20 @@ run: configure ## build the program alone and start it in this terminal
 test: build ## build and run every test
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# What a machine with only a compiler, CMake, make and ncursesw builds: the
+# configuration must leave the tests and benchmarks out, saying so, and the
+# program and the replay tool must build.
+MINIMAL_DIR ?= build-minimal
+
+.PHONY: check-minimal
+check-minimal: ## the program built as where GoogleTest and Google Benchmark are missing
+	mkdir -p $(MINIMAL_DIR)
+	cmake --preset minimal -B $(MINIMAL_DIR) -DVX_WERROR=$(WERROR) | tee $(MINIMAL_DIR)/configure.log
+	grep -q '^-- Tests left out: GoogleTest not found' $(MINIMAL_DIR)/configure.log
+	grep -q '^-- Benchmarks left out: Google Benchmark not found' $(MINIMAL_DIR)/configure.log
+	cmake --build $(MINIMAL_DIR) -j $(JOBS) --target voltamperix voltamperix-replay
+	printf 'a0.5<Enter>12<Enter>' | ./$(MINIMAL_DIR)/voltamperix-replay | grep -q 'The restistor value in Ohm is = 24 '
+
 # The whole test suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in its own folder, then a long soak of the
 # program with random keys (SOAK_KEYS of them).
@@ -250,5 +264,5 @@ format-check: ## fail where a C or C++ file is not formatted
 # Every build folder, those the variables above name and any other build*.
 .PHONY: distclean
 distclean: ## remove every build folder
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WEB_OBJ_DIR) $(DEB_DIR) \
+	rm -rf $(BUILD_DIR) $(MINIMAL_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WEB_OBJ_DIR) $(DEB_DIR) \
 	  $(WINDOWS_DIR) $(AARCH64_DIR) $(LIBCXX_DIR) $(RELEASE_DIR) $(wildcard build build-*)
