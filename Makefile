@@ -1,4 +1,6 @@
-# Thin wrapper around CMake; see README.md.
+# Thin wrapper around CMake; see README.md. Each build folder is configured
+# from its preset in CMakePresets.json, so that `cmake --preset NAME` gives the
+# same build; `make help` lists the targets.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -7,29 +9,52 @@ PREFIX ?= /usr/local
 # configures takes it; the main one keeps its own unless WERROR is given.
 WERROR ?= OFF
 
-.PHONY: all build configure run test test-sanitize clean install deb
+.PHONY: all build configure run test test-sanitize clean install deb help deps
 
-all: build
+all: build ## the program, its tools, tests and benchmarks in build/
+
+# Every target with a line of its own after "##", in the file's order.
+help: ## this list
+	@awk -F ':.*## ' '/^[a-zA-Z0-9_-]+:.*## / { printf "  %-20s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
+
+# What a fresh Debian machine lacks: DEPS=run for the program alone.
+DEPS ?= all
+deps: ## install the Debian packages that are missing (DEPS=run: the program's alone)
+	bash tools/deps $(DEPS)
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVX_WERROR=$(WERROR)
+	cmake --preset default -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVX_WERROR=$(WERROR)
 
-configure: $(BUILD_DIR)/CMakeCache.txt
+configure: $(BUILD_DIR)/CMakeCache.txt ## configure build/ from the default preset
 ifneq ($(origin WERROR),file)
 	@grep -qx 'VX_WERROR:BOOL=$(WERROR)' $(BUILD_DIR)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD_DIR) -DVX_WERROR=$(WERROR)
 endif
 
-build: configure
+build: configure ## the same as all
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The program alone, not the tests and tools beside it.
-run: configure
+run: configure ## build the program alone and start it in this terminal
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target voltamperix
 	./$(BUILD_DIR)/voltamperix
 
-test: build
+test: build ## build and run every test
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# What a machine with only a compiler, CMake, make and ncursesw builds: the
+# configuration must leave the tests and benchmarks out, saying so, and the
+# program and the replay tool must build.
+MINIMAL_DIR ?= build-minimal
+
+.PHONY: check-minimal
+check-minimal: ## the program built as where GoogleTest and Google Benchmark are missing
+	mkdir -p $(MINIMAL_DIR)
+	cmake --preset minimal -B $(MINIMAL_DIR) -DVX_WERROR=$(WERROR) | tee $(MINIMAL_DIR)/configure.log
+	grep -q '^-- Tests left out: GoogleTest not found' $(MINIMAL_DIR)/configure.log
+	grep -q '^-- Benchmarks left out: Google Benchmark not found' $(MINIMAL_DIR)/configure.log
+	cmake --build $(MINIMAL_DIR) -j $(JOBS) --target voltamperix voltamperix-replay
+	printf 'a0.5<Enter>12<Enter>' | ./$(MINIMAL_DIR)/voltamperix-replay | grep -q 'The restistor value in Ohm is = 24 '
 
 # The whole test suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in its own folder, then a long soak of the
@@ -37,22 +62,22 @@ test: build
 SANITIZE_DIR ?= build-sanitize
 SOAK_KEYS ?= 1000000
 
-test-sanitize:
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR)
+test-sanitize: ## the suite under both sanitizers, then a long soak (build-sanitize/)
+	cmake --preset sanitize -B $(SANITIZE_DIR) -DVX_WERROR=$(WERROR)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	./$(SANITIZE_DIR)/voltamperix-soak --keys $(SOAK_KEYS) --seed 1
 
-install: build
+install: build ## install into PREFIX (/usr/local)
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The README's pictures, drawn by the replay tool from the real program.
 .PHONY: pictures
-pictures: build
+pictures: build ## draw the README's pictures again
 	printf '' | ./$(BUILD_DIR)/voltamperix-replay --svg > docs/menu.svg
 	printf 'qv25<Enter>' | ./$(BUILD_DIR)/voltamperix-replay --svg > docs/decibels.svg
 
-clean:
+clean: ## remove build/
 	rm -rf $(BUILD_DIR)
 
 # The fuzz targets under fuzz/, built with clang and both sanitizers in their
@@ -65,11 +90,10 @@ FUZZ_CXX ?= clang++
 FUZZ_FLAGS ?=
 
 .PHONY: fuzz
-fuzz:
+fuzz: ## build the fuzz targets with clang and run each for FUZZ_SECONDS (build-fuzz/)
 	@if ! command -v $(FUZZ_CXX) >/dev/null 2>&1; then echo "fuzz: no $(FUZZ_CXX), skipped"; exit 0; fi; \
 	set -e; \
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVX_SANITIZE=ON -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR) >/dev/null; \
+	cmake --preset fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DVX_WERROR=$(WERROR) >/dev/null; \
 	cmake --build $(FUZZ_DIR) -j $(JOBS); \
 	targets=$$(find $(FUZZ_DIR) -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort); \
 	if [ -z "$$targets" ]; then echo "fuzz: the compiler has no fuzzer runtime, skipped"; exit 0; fi; \
@@ -98,10 +122,9 @@ WEB_JOBS ?= 4
 node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --no-audit --no-fund
 
-web: configure
+web: configure ## the browser page in build-web/ (emscripten, in build-web-obj/)
 	cmake --build $(BUILD_DIR) --target voltamperix-web-assets -j $(JOBS)
-	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_OBJ_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DVX_TERMINAL=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR) \
+	NODE_PATH=$(WEB_NODE_PATH) cmake --preset web -B $(WEB_OBJ_DIR) -DVX_WERROR=$(WERROR) \
 	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) -DVX_WEB_ASSETS=$(abspath $(BUILD_DIR))/voltamperix-web-assets >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-web -j $(WEB_JOBS)
 
@@ -110,7 +133,7 @@ web: configure
 # Then a short soak of random keys (a long one: make soak-web).
 WEB_SOAK_KEYS ?= 1000
 
-test-web: web build node_modules/.package-lock.json
+test-web: web build node_modules/.package-lock.json ## every case through the page in headless Chromium, a short soak
 	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/device_matrix.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/copy_and_first_frame.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
@@ -119,56 +142,48 @@ test-web: web build node_modules/.package-lock.json
 
 # The browser version's pictures in docs/, taken from the page.
 .PHONY: pictures-web
-pictures-web: web node_modules/.package-lock.json
+pictures-web: web node_modules/.package-lock.json ## the browser version's pictures in docs/
 	node tools/web_pictures.mjs --page $(WEB_DIR)/index.html --out docs
 
 .PHONY: soak-web
-soak-web: web node_modules/.package-lock.json
+soak-web: web node_modules/.package-lock.json ## a long soak of random keys through the page
 	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $${SOAK_KEYS:-20000} --seed $${SOAK_SEED:-1}
 
-bench-web: web node_modules/.package-lock.json
+bench-web: web node_modules/.package-lock.json ## the browser page's benchmark
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html
 
-# The Debian package, built in its own folder with the flags Debian's own
-# packages get from dpkg-buildflags (every hardening feature; the source
-# folder mapped to "." so that no build path stays in the programs) and the
-# C++ runtime shared, as theirs is: $(DEB_DIR)/voltamperix_<version>_<arch>.deb.
+# The Debian packages, source and binary, with the program's debug symbols
+# in a -dbgsym package, built by dpkg-buildpackage through debian/ from an
+# upstream tarball that git makes: $(DEB_DIR)/voltamperix_<version>_<arch>.deb.
+# check-deb lints them and tries the package installed; check-reproducible
+# builds them twice from clean clones and compares the bytes.
 DEB_DIR ?= build-deb
-DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
-deb:
-	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=None \
-	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" \
-	  -DVX_STATIC_CXX_RUNTIME=OFF -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF -DVX_WERROR=$(WERROR)
-	cmake --build $(DEB_DIR) -j $(JOBS) --target voltamperix voltamperix-replay package_docs
-	cd $(DEB_DIR) && cpack -G DEB
+.PHONY: check-deb check-reproducible
+deb: ## the Debian source and binary packages in build-deb/
+	bash packaging/build_deb.sh $(DEB_DIR) $(JOBS)
+
+check-deb: deb ## lintian, no build path, the package installed, tried and removed (sudo)
+	bash packaging/check_deb.sh $(DEB_DIR)
+
+check-reproducible: ## two builds of the packages from clean clones, compared byte for byte
+	bash packaging/check_reproducible.sh $(JOBS)
 
 # The Windows build, cross-compiled with MinGW-w64 in its own folder:
 # voltamperix.exe, voltamperix-replay.exe and the release zip, linked
-# statically; GoogleTest is cross-built once from the sources Debian ships.
+# statically; GoogleTest is cross-built from the sources Debian ships.
 # test-windows runs the suite, the replay cases and the console cases under
 # wine, in a wine prefix made for the run.
 WINDOWS_DIR ?= build-windows
-WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/x86_64-w64-mingw32.cmake
 GTEST_SOURCES ?= /usr/src/googletest
-WINDOWS_GTEST := $(CURDIR)/$(WINDOWS_DIR)/googletest-install
 WINE ?= $(firstword $(shell command -v wine wine64 2>/dev/null) $(wildcard /usr/lib/wine/wine64))
 
 .PHONY: windows test-windows
-windows:
-	@if [ ! -f $(WINDOWS_GTEST)/lib/libgtest.a ]; then \
-	  echo "windows: cross-building GoogleTest from $(GTEST_SOURCES)"; \
-	  cmake -S $(GTEST_SOURCES) -B $(WINDOWS_DIR)/googletest -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) \
-	    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(WINDOWS_GTEST) >/dev/null && \
-	  cmake --build $(WINDOWS_DIR)/googletest -j $(JOBS) >/dev/null && \
-	  cmake --install $(WINDOWS_DIR)/googletest >/dev/null; \
-	fi
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
-	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DCMAKE_PREFIX_PATH=$(WINDOWS_GTEST) -DVX_WERROR=$(WERROR)
+windows: ## the Windows programs and release zip, cross-built with MinGW-w64 (build-windows/)
+	cmake --preset windows -B $(WINDOWS_DIR) -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-test-windows: windows
+test-windows: windows ## the Windows suite, replay and console cases under wine
 	@if [ -z "$(WINE)" ]; then \
 	  echo "test-windows: wine is not installed: the Windows programs are built, their tests skipped"; \
 	  exit 0; \
@@ -188,13 +203,11 @@ test-windows: windows
 # optimisation as the one here.
 AARCH64_DIR ?= build-aarch64
 AARCH64_FLAGS ?= -O2 -DNDEBUG
-GTEST_SOURCES ?= /usr/src/googletest
 
 .PHONY: test-aarch64
-test-aarch64: build
-	cmake -S . -B $(AARCH64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(AARCH64_FLAGS)" \
-	  -DVX_TERMINAL=OFF -DVX_BUILD_BENCH=OFF -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
+test-aarch64: build ## the suite cross-built for 64-bit ARM, run under qemu, compared with this machine's
+	cmake --preset aarch64 -B $(AARCH64_DIR) "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(AARCH64_FLAGS)" \
+	  -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
 	cmake --build $(AARCH64_DIR) -j $(JOBS)
 	ctest --test-dir $(AARCH64_DIR) --output-on-failure -j $(JOBS)
 	bash tools/cross/compare_runs.sh $(AARCH64_DIR) $(BUILD_DIR)
@@ -205,9 +218,8 @@ test-aarch64: build
 LIBCXX_DIR ?= build-libcxx
 
 .PHONY: test-libcxx
-test-libcxx:
-	cmake -S . -B $(LIBCXX_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVX_BUILD_BENCH=OFF -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
+test-libcxx: ## the suite built by clang with libc++ (build-libcxx/)
+	cmake --preset libcxx -B $(LIBCXX_DIR) -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
 	cmake --build $(LIBCXX_DIR) -j $(JOBS)
 	ctest --test-dir $(LIBCXX_DIR) --output-on-failure -j $(JOBS)
 
@@ -216,8 +228,51 @@ test-libcxx:
 POSIX_DIR ?= build-posix
 
 .PHONY: test-posix
-test-posix:
-	cmake -S . -B $(POSIX_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/clang-libcxx.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DVX_BUILD_BENCH=OFF -DVX_POSIX_ONLY=ON -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
+test-posix: ## the terminal program and its tests seeing only POSIX.1-2008 (build-posix/)
+	cmake --preset posix -B $(POSIX_DIR) -DVX_GTEST_SOURCES=$(GTEST_SOURCES) -DVX_WERROR=$(WERROR)
 	cmake --build $(POSIX_DIR) -j $(JOBS)
 	ctest --test-dir $(POSIX_DIR) --output-on-failure -j $(JOBS) -R '^(terminal|Terminal|FinalFrame|QuotedOutside|WithoutPadding|InputDecoder|KeyboardProtocol|GlyphForms|TerminalColours|CommandLine)'
+
+# The Release configuration (-O3), built and tested in its own folder: the
+# optimiser warns where RelWithDebInfo's does not.
+RELEASE_DIR ?= build-release
+
+.PHONY: test-release
+test-release: ## the suite built as Release, -O3 (build-release/)
+	cmake --preset release -B $(RELEASE_DIR) -DVX_WERROR=$(WERROR)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	ctest --test-dir $(RELEASE_DIR) --output-on-failure -j $(JOBS)
+
+# The C++ benchmarks of bench/, built in build/ and each run in turn; with
+# Google Benchmark installed (the configuration says so when it is not).
+BENCHES = $(basename $(notdir $(wildcard bench/*.cpp)))
+
+.PHONY: bench
+bench: configure ## build the C++ benchmarks and run each
+	@grep -q '^benchmark_DIR:PATH=/' $(BUILD_DIR)/CMakeCache.txt || \
+	  { echo "bench: Google Benchmark not found (make deps, or apt-get install libbenchmark-dev)"; exit 1; }
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCHES)
+	@set -e; for bench in $(BENCHES); do echo "bench: $$bench"; ./$(BUILD_DIR)/$$bench; done
+
+# clang-format over every C and C++ file git tracks, with the repository's
+# .clang-format; format-check (or FORMAT_CHECK=1) changes nothing and fails
+# where a file is not formatted.
+CLANG_FORMAT ?= clang-format
+FORMAT_FILES = git ls-files -z '*.cpp' '*.h' '*.c'
+
+.PHONY: format format-check
+format: ## format every C and C++ file in place (FORMAT_CHECK=1: check only)
+ifeq ($(FORMAT_CHECK),1)
+	$(FORMAT_FILES) | xargs -0 $(CLANG_FORMAT) --dry-run --Werror
+else
+	$(FORMAT_FILES) | xargs -0 $(CLANG_FORMAT) -i
+endif
+
+format-check: ## fail where a C or C++ file is not formatted
+	$(MAKE) --no-print-directory format FORMAT_CHECK=1
+
+# Every build folder, those the variables above name and any other build*.
+.PHONY: distclean
+distclean: ## remove every build folder
+	rm -rf $(BUILD_DIR) $(MINIMAL_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WEB_DIR) $(WEB_OBJ_DIR) $(DEB_DIR) \
+	  $(WINDOWS_DIR) $(AARCH64_DIR) $(LIBCXX_DIR) $(POSIX_DIR) $(RELEASE_DIR) $(wildcard build build-*)

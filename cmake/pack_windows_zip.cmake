@@ -1,5 +1,6 @@
-# Run as a script: packs PROGRAM, the Windows README and the manual page's
-# Windows text into ZIP, under FOLDER, as text files in Windows line ends.
+# Run as a script: packs PROGRAM, the Windows README, the licence and the
+# manual page's Windows text into ZIP, under FOLDER, as text files in Windows
+# line ends.
 set(dir ${STAGE}/${FOLDER})
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${dir})
@@ -13,6 +14,8 @@ endfunction()
 
 file(READ ${SOURCE}/packaging/windows/README.txt readme)
 write_text(README.txt "${readme}")
+file(READ ${SOURCE}/LICENSE licence)
+write_text(LICENSE.txt "${licence}")
 
 # The page's Windows text in UTF-8, its symbols as themselves, without
 # hyphenation, its overstrikes for bold and underline removed. The byte-order

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "console/screen_view.h"
+#include "console/window_rows.h"
 #include "terminal/terminal_colours.h"
 
 namespace vx {

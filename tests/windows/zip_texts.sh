@@ -13,11 +13,11 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 (cd "$work" && cmake -E tar xf "$zip") || { echo "FAIL: the zip does not unpack"; exit 1; }
 folder=$(echo "$work"/voltamperix-*)
-for name in voltamperix.exe README.txt voltamperix.txt; do
+for name in voltamperix.exe README.txt voltamperix.txt LICENSE.txt; do
   [[ -f "$folder/$name" ]] || fail "no $name in the zip"
 done
 
-for text in README.txt voltamperix.txt; do
+for text in README.txt voltamperix.txt LICENSE.txt; do
   file=$folder/$text
   [[ -f "$file" ]] || continue
   grep -q $'[^\r]$\|^$' "$file" && fail "$text has a line without CRLF"
