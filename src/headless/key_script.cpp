@@ -10,6 +10,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace vx {
 
@@ -98,29 +99,6 @@ class TextBuffer : public std::streambuf {
   }
 };
 
-std::size_t utf8_length(unsigned char lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
-// The code point of the well-formed UTF-8 sequence at the start of `bytes`
-// and its length; none where the bytes are no such sequence.
-std::optional<std::pair<char32_t, std::size_t>> decode_one(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
-  if (lead < 0xC2 || lead > 0xF4) return std::nullopt;
-  const std::size_t length = utf8_length(lead);
-  if (bytes.size() < length) return std::nullopt;
-  char32_t ch = lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (ch < shortest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  return std::pair{ch, length};
-}
-
 }  // namespace
 
 std::string escaped(std::string_view bytes) {
@@ -133,11 +111,11 @@ std::string escaped(std::string_view bytes) {
       ++pos;
       continue;
     }
-    const auto decoded = decode_one(bytes.substr(pos));
+    const Utf8Char c = decode_utf8(bytes.substr(pos));
     // C0 and C1 controls and DEL start the terminal's own sequences.
-    if (decoded && (decoded->first >= 0xA0 || (decoded->first >= 0x20 && decoded->first < 0x7F))) {
-      out += bytes.substr(pos, decoded->second);
-      pos += decoded->second;
+    if (c.status == Utf8Char::Status::complete && (c.ch >= 0xA0 || (c.ch >= 0x20 && c.ch < 0x7F))) {
+      out += bytes.substr(pos, c.length);
+      pos += c.length;
       continue;
     }
     out += "\\x";
@@ -186,13 +164,19 @@ void KeyScriptReader::add_character(std::string_view utf8) {
 }
 
 void KeyScriptReader::read_character(int lead) {
-  // One UTF-8 character: its lead byte and the continuation bytes that follow.
+  // One UTF-8 character: its lead byte and the bytes that go on with it. A
+  // byte that cannot is left for the next step.
   std::string utf8(1, static_cast<char>(lead));
-  const std::size_t length = utf8_length(static_cast<unsigned char>(lead));
-  while (utf8.size() < length) {
+  while (decode_utf8(utf8).status == Utf8Char::Status::incomplete) {
     const int c = bytes_.sgetc();
-    if (c == std::streambuf::traits_type::eof() || (c & 0xC0) != 0x80) break;
-    utf8.push_back(static_cast<char>(bytes_.sbumpc()));
+    if (c == std::streambuf::traits_type::eof()) break;
+    utf8.push_back(static_cast<char>(c));
+    const Utf8Char so_far = decode_utf8(utf8);
+    if (so_far.status == Utf8Char::Status::invalid && so_far.length < utf8.size()) {
+      utf8.pop_back();
+      break;
+    }
+    bytes_.sbumpc();
   }
   add_character(utf8);
 }

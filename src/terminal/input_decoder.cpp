@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace vx {
 
@@ -120,17 +121,17 @@ Step replied(std::size_t length, TerminalReply reply) {
 Step character_at(std::string_view s, std::size_t at, bool forced, int mods) {
   const auto b = static_cast<unsigned char>(s[at]);
   if (b < 0x20 || b == 0x7F) return done(1, control_byte_key(b, mods));
-  if (b < 0x80) return done(1, character_key(b, mods));
-  const std::size_t need = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (need == 0) return done(1, refused());
-  char32_t c = b & (0x7F >> need);
-  for (std::size_t i = 1; i < need; ++i) {
-    if (at + i >= s.size()) return forced ? done(s.size() - at, refused()) : incomplete();
-    const auto next = static_cast<unsigned char>(s[at + i]);
-    if ((next & 0xC0) != 0x80) return done(i, refused());
-    c = (c << 6) | (next & 0x3F);
+  const Utf8Char c = decode_utf8(s.substr(at));
+  switch (c.status) {
+    case Utf8Char::Status::incomplete:
+      return forced ? done(s.size() - at, refused()) : incomplete();
+    case Utf8Char::Status::invalid:
+      return done(c.length, refused());
+    case Utf8Char::Status::complete:
+      break;
   }
-  return done(need, mods & alt ? nothing_typed() : character_key(c, mods));
+  return done(c.length,
+              (mods & alt) != 0 && c.length > 1 ? nothing_typed() : character_key(c.ch, mods));
 }
 
 // The parameters of a control sequence: fields split by ';', each of values

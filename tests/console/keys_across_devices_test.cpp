@@ -1,7 +1,6 @@
 // The same key presses as the terminal, the browser, the Windows console and
 // a key script report them: each device must hand the Console the same key.
-// (It lives with the terminal's tests because only builds with the terminal
-// have all four translations.)
+// Every translation is portable logic, built and tested on every machine.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -160,6 +159,19 @@ TEST(KeysAcrossDevices, EveryDeviceHandsTheConsoleTheSameKey) {
     if (e.script) {
       EXPECT_EQ(describe(from_script(e.script)), want) << e.name << " in a key script";
     }
+  }
+}
+
+// Bytes that are no UTF-8 character, or not its only form, type nothing on
+// any device: an overlong '/' must not pass a check for '/' made on the bytes.
+TEST(KeysAcrossDevices, NoDeviceTypesMalformedUtf8) {
+  for (const char* bytes : {"\xc0\xaf", "\xe0\x80\xaf", "\xf0\x80\x80\xaf", "\xed\xa0\x80",
+                            "\xf4\x90\x80\x80", "\xc3"}) {
+    for (const Keystroke& k : from_terminal(bytes))
+      EXPECT_EQ(describe(k), "refused") << escaped(bytes) << " on the terminal";
+    const std::vector<Keystroke> browser = from_browser(BrowserKey{bytes, "", 0});
+    EXPECT_TRUE(browser.empty() || !browser[0].press.entry) << escaped(bytes) << " in the browser";
+    EXPECT_THROW(parse_key_script(bytes), ScriptError) << escaped(bytes) << " in a key script";
   }
 }
 
