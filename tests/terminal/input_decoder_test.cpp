@@ -477,19 +477,20 @@ TEST(InputDecoder, StringsFromTheTerminalAreSkippedWhole) {
   expect_keys(d.feed("x", InputDecoder::reply_gap + 1), {ord('x')}, "a key after it");
 }
 
-// Random bytes, heavy in what key reports are made of, in random reads: no
-// ordinary key of code 0 comes out, and once their time has passed nothing is
-// held back.
+// Random bytes, heavy in what key reports and strings are made of, in random
+// reads: no ordinary key of code 0 comes out, and once their time has passed
+// nothing is held back.
 TEST(InputDecoder, ArbitraryBytesLeaveNothingHeldAndNoCodeZero) {
   static constexpr char alphabet[] =
       "\x1b[;:?u~ABCDEFHPQRS0123456789c\x7f\x03\xc3\xa9"
-      "a";
+      "a]\\\a";
   std::uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
   InputDecoder d;
+  d.expect_reply(0);
   Micros now = 0;
   for (int round = 0; round < 20'000; ++round) {
     std::string bytes;
@@ -500,7 +501,7 @@ TEST(InputDecoder, ArbitraryBytesLeaveNothingHeldAndNoCodeZero) {
       ASSERT_NE(k.press.entry, KeyEntry::ordinary(0)) << "after " << round << " reads";
     d.take_replies();
   }
-  d.expire(now + InputDecoder::escape_timeout);
+  d.expire(now + InputDecoder::reply_gap);
   EXPECT_FALSE(d.deadline());
 }
 
