@@ -35,10 +35,17 @@ enum : int {
   kp_left,             // then right, up, down, page up, page down,
   kp_begin = 57427,    // home, end, insert, delete and begin
   left_shift = 57441,  // the modifier keys, left and right, up to
-  left_alt = 57443,
-  left_meta = 57446,
-  right_alt = 57449,
-  right_meta = 57452,
+  left_ctrl,
+  left_alt,
+  left_super,
+  left_hyper,
+  left_meta,
+  right_shift,
+  right_ctrl,
+  right_alt,
+  right_super,
+  right_hyper,
+  right_meta,
   last_modifier = 57454,  // the third and fifth level shifts
   private_first = 0xE000,
   private_last = 0xF8FF,
@@ -99,14 +106,42 @@ Keystroke typed_character(int c) {
   return Keystroke::refused_character();
 }
 
+// The modifier bit a modifier key itself sets, as the report's parameter
+// encodes it once read.
+int own_modifier(int key) {
+  using namespace key_number;
+  switch (key) {
+    case left_shift:
+    case right_shift:
+      return shift;
+    case left_ctrl:
+    case right_ctrl:
+      return ctrl;
+    case left_alt:
+    case right_alt:
+    case left_meta:
+    case right_meta:
+    case left_super:
+    case right_super:
+      return alt;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 // Shift, Ctrl, Alt and the other modifiers enter nothing when they go down:
-// they may begin a chord. A code being typed with Alt and the keypad stays as
-// it is until Alt is let go.
-std::vector<Keystroke> KeyReports::modifier(int key, int event) {
+// they may begin a chord. So does one going down while another kind is held:
+// Ctrl+Shift is how the terminal's own keys begin (Ctrl+Shift+C to copy), and
+// the terminal keeps their last key to itself. A code being typed with Alt and
+// the keypad stays as it is until Alt is let go.
+std::vector<Keystroke> KeyReports::modifier(int key, int event, int mods) {
   using namespace key_number;
-  if (event == csi::press_event) alone_.modifier_down();
+  if (event == csi::press_event) {
+    alone_.modifier_down();
+    if ((mods & ~own_modifier(key)) != 0) alone_.other_key_down();
+  }
   if (event != csi::release_event) return {};
   const bool alone = alone_.modifier_up();
   const bool alt_key = key == left_alt || key == right_alt || key == left_meta || key == right_meta;
@@ -130,7 +165,7 @@ std::vector<Keystroke> KeyReports::numbered(const csi::Parameters& p, int mods) 
   const int shifted = p.at(0, 1, 0);
   const int base = p.at(0, 2, 0);
   const int event = csi::event_of(p);
-  if (key >= left_shift && key <= last_modifier) return modifier(key, event);
+  if (key >= left_shift && key <= last_modifier) return modifier(key, event, mods);
   if (event != csi::repeat_event && event != csi::press_event) return {};
   alone_.other_key_down();
   // The locks pressed alone: presses that enter nothing, which leave a code

@@ -82,7 +82,7 @@ class KeyReports {
   }
 
  private:
-  std::vector<Keystroke> modifier(int key, int event);
+  std::vector<Keystroke> modifier(int key, int event, int mods);
 
   // The code typed so far with Alt held and the keypad's digits.
   std::optional<int> keypad_code_;

@@ -334,7 +334,12 @@ TEST(InputDecoder, AModifierAloneCountsAtItsReleaseWithNothingPressedBetween) {
       {"both Shifts, one press alone at the last release",
        shift_down + right_shift_down + shift_up + right_shift_up,
        {bare()}},
-      {"Shift and Ctrl together", shift_down + ctrl_down + ctrl_up + shift_up, {bare()}},
+      // The terminal takes Ctrl+Shift+C to copy: it tells of the modifiers,
+      // not of the C. Two kinds of modifiers held at once are a chord.
+      {"the terminal's own copy keys",
+       "\x1b[57442u\x1b[57441;5u\x1b[57441;6:3u\x1b[57442;5:3u",
+       {}},
+      {"Shift with Ctrl held", ctrl_down + "\x1b[57441;6u" + shift_up + ctrl_up, {}},
       {"a key let go while Shift is held is no key pressed",
        "\x1b[97;;97u" + shift_down + "\x1b[97;2:3u" + shift_up,
        {ord('a'), bare()}},
