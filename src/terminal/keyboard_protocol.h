@@ -62,9 +62,9 @@ inline constexpr Micros answer_timeout = 1'000'000;
 //
 // Such a terminal tells of releases, and so of a modifier pressed alone: it
 // counts at its release, when no other key went down while it was held, so
-// that the Ctrl of Ctrl+C or the Alt of Alt+Tab never ends a wait. Alt held
-// with the keypad's digits types the code they make when Alt is let go, as on
-// the PC.
+// that the Ctrl of Ctrl+C never ends a wait, nor the Ctrl and Shift of the
+// terminal's own keys. Alt held with the keypad's digits types the code they
+// make when Alt is let go, as on the PC.
 class KeyReports {
  public:
   // A report by number (final byte u); `mods` are its modifiers and any the
