@@ -88,6 +88,18 @@ class Proxy {
     }
   }
 
+  // Everything the program wrote before it ended.
+  void drain() {
+    for (;;) {
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 100) <= 0) return;
+      char bytes[4096];
+      const ssize_t n = ::read(master_, bytes, sizeof bytes);
+      if (n <= 0) return;
+      written_.append(bytes, static_cast<std::size_t>(n));
+    }
+  }
+
   void send(std::string_view bytes) {
     if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
       std::puts("FAIL: the program's terminal took no bytes");
@@ -119,7 +131,7 @@ class Proxy {
     const auto until = Clock::now() + limit;
     while (alive() && Clock::now() < until) read_for(20ms);
     if (!ended_) return -1;
-    read_for(0ms);
+    drain();
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
 
