@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/utf8.h"
+
 namespace vx {
 
 namespace {
@@ -9,20 +11,9 @@ namespace {
 // The one character of `key`, when it is a single UTF-8 character.
 std::optional<char32_t> single_character(std::string_view key) {
   if (key.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(key[0]);
-  std::size_t length = lead < 0x80         ? 1
-                       : (lead >> 5) == 6  ? 2
-                       : (lead >> 4) == 14 ? 3
-                       : (lead >> 3) == 30 ? 4
-                                           : 0;
-  if (length == 0 || key.size() != length) return std::nullopt;
-  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<unsigned char>(key[i]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (b & 0x3F);
-  }
-  return c;
+  const Utf8Char c = decode_utf8(key);
+  if (c.status != Utf8Char::Status::complete || c.length != key.size()) return std::nullopt;
+  return c.ch;
 }
 
 template <typename T>

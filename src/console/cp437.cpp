@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace vx {
 
 // clang-format off
@@ -66,28 +68,6 @@ const std::array<Pair, 255>& reverse_table() {
   return table;
 }
 
-// Decodes one UTF-8 sequence at `pos`; returns U+FFFD for a malformed one.
-char32_t decode_utf8(std::string_view s, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(pos);
-  int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 6 ? 1 : (b0 >> 4) == 14 ? 2 : (b0 >> 3) == 30 ? 3 : -1;
-  if (extra < 0 || pos + static_cast<std::size_t>(extra) >= s.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  char32_t ch = extra == 0 ? b0 : static_cast<char32_t>(b0 & (0x3F >> extra));
-  for (int i = 1; i <= extra; ++i) {
-    const unsigned char b = byte(pos + static_cast<std::size_t>(i));
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    ch = (ch << 6) | (b & 0x3F);
-  }
-  pos += static_cast<std::size_t>(extra) + 1;
-  return ch;
-}
-
 }  // namespace
 
 std::optional<std::uint8_t> cp437_code_of(char32_t ch) {
@@ -120,10 +100,12 @@ std::optional<Text> try_cp437(std::string_view utf8) {
   Text out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t ch = decode_utf8(utf8, pos);
-    const auto code = cp437_code_of(ch);
+    const Utf8Char c = decode_utf8(utf8.substr(pos));
+    if (c.status != Utf8Char::Status::complete) return std::nullopt;
+    const auto code = cp437_code_of(c.ch);
     if (!code) return std::nullopt;
     out.push_back(static_cast<char>(*code));
+    pos += c.length;
   }
   return out;
 }

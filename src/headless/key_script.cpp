@@ -10,6 +10,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace vx {
 
@@ -98,10 +99,6 @@ class TextBuffer : public std::streambuf {
   }
 };
 
-std::size_t utf8_length(unsigned char lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
 }  // namespace
 
 std::optional<ScriptStep> KeyScriptReader::next() {
@@ -142,13 +139,19 @@ void KeyScriptReader::add_character(std::string_view utf8) {
 }
 
 void KeyScriptReader::read_character(int lead) {
-  // One UTF-8 character: its lead byte and the continuation bytes that follow.
+  // One UTF-8 character: its lead byte and the bytes that go on with it. A
+  // byte that cannot is left for the next step.
   std::string utf8(1, static_cast<char>(lead));
-  const std::size_t length = utf8_length(static_cast<unsigned char>(lead));
-  while (utf8.size() < length) {
+  while (decode_utf8(utf8).status == Utf8Char::Status::incomplete) {
     const int c = bytes_.sgetc();
-    if (c == std::streambuf::traits_type::eof() || (c & 0xC0) != 0x80) break;
-    utf8.push_back(static_cast<char>(bytes_.sbumpc()));
+    if (c == std::streambuf::traits_type::eof()) break;
+    utf8.push_back(static_cast<char>(c));
+    const Utf8Char so_far = decode_utf8(utf8);
+    if (so_far.status == Utf8Char::Status::invalid && so_far.length < utf8.size()) {
+      utf8.pop_back();
+      break;
+    }
+    bytes_.sbumpc();
   }
   add_character(utf8);
 }

@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
+#include "console/utf8.h"
 
 namespace vx {
 
@@ -12,21 +13,12 @@ namespace {
 
 constexpr char esc = '\x1b';
 
-// Modifier bits, as terminals encode them in a parameter (the parameter is
-// one more than the bits; a meta key counts as Alt).
-constexpr int shift = 1;
-constexpr int alt = 2;
-constexpr int ctrl = 4;
-
-int modifiers_of(int parameter) {
-  if (parameter < 2) return 0;
-  const int bits = parameter - 1;
-  return (bits & 7) | ((bits & (8 | 32)) ? alt : 0);
-}
-
-Modifiers held(int mods) {
-  return {(mods & shift) != 0, (mods & ctrl) != 0, (mods & alt) != 0};
-}
+using csi::alt;
+using csi::character_key;
+using csi::ctrl;
+using csi::modifiers_of;
+using csi::named_key;
+using csi::shift;
 
 Keystroke ordinary(int code) {
   return Keystroke::of(KeyEntry::ordinary(static_cast<std::uint8_t>(code)));
@@ -38,32 +30,8 @@ Keystroke refused() {
   return Keystroke::refused_character();
 }
 
-Keystroke named_key(PcKey key, int mods) {
-  return pc_key(key, held(mods));
-}
-
 Keystroke function_key(int n, int mods) {
-  return pc_function_key(n, held(mods));
-}
-
-constexpr char32_t backspace_key = 0x7F;
-
-// A character key with modifiers; the control codes stand for the keys that
-// type them.
-Keystroke character_key(char32_t c, int mods) {
-  switch (c) {
-    case 27:
-      return named_key(PcKey::escape, mods);
-    case 13:
-      return named_key(PcKey::enter, mods);
-    case 9:
-      return named_key(PcKey::tab, mods);
-    case 8:
-    case backspace_key:
-      return named_key(PcKey::backspace, mods);
-    default:
-      return pc_character(c, held(mods));
-  }
+  return pc_function_key(n, csi::held(mods));
 }
 
 // A control byte as a key: Ctrl with the letter or sign it comes from.
@@ -85,7 +53,7 @@ Keystroke control_byte_key(unsigned char b, int mods) {
     case 31:
       return character_key('_', mods | ctrl);
     case 0x7F:
-      return character_key(backspace_key, mods);
+      return character_key(csi::backspace_key, mods);
     default:
       return character_key(static_cast<char32_t>('a' + b - 1), mods | ctrl);
   }
@@ -98,6 +66,8 @@ struct Step {
   std::size_t length = 0;
   std::vector<Keystroke> keys;  // none: the bytes are dropped
   std::optional<TerminalReply> reply;
+  bool reported = false;      // a key report, which tells of its own presses
+  bool string_begun = false;  // the bytes that follow are a string's
 };
 
 Step incomplete() {
@@ -115,64 +85,27 @@ Step done(std::size_t length, std::vector<Keystroke> keys) {
 Step replied(std::size_t length, TerminalReply reply) {
   return {Status::complete, length, {}, reply};
 }
+Step reported(std::size_t length, std::vector<Keystroke> keys) {
+  Step step = done(length, std::move(keys));
+  step.reported = true;
+  return step;
+}
 
 // One character at `at`: ASCII or a UTF-8 sequence.
 Step character_at(std::string_view s, std::size_t at, bool forced, int mods) {
   const auto b = static_cast<unsigned char>(s[at]);
   if (b < 0x20 || b == 0x7F) return done(1, control_byte_key(b, mods));
-  if (b < 0x80) return done(1, character_key(b, mods));
-  const std::size_t need = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (need == 0) return done(1, refused());
-  char32_t c = b & (0x7F >> need);
-  for (std::size_t i = 1; i < need; ++i) {
-    if (at + i >= s.size()) return forced ? done(s.size() - at, refused()) : incomplete();
-    const auto next = static_cast<unsigned char>(s[at + i]);
-    if ((next & 0xC0) != 0x80) return done(i, refused());
-    c = (c << 6) | (next & 0x3F);
+  const Utf8Char c = decode_utf8(s.substr(at));
+  switch (c.status) {
+    case Utf8Char::Status::incomplete:
+      return forced ? done(s.size() - at, refused()) : incomplete();
+    case Utf8Char::Status::invalid:
+      return done(c.length, refused());
+    case Utf8Char::Status::complete:
+      break;
   }
-  return done(need, mods & alt ? nothing_typed() : character_key(c, mods));
-}
-
-// The parameters of a control sequence: fields split by ';', each of values
-// split by ':' (a key report carries its alternate keys, its event and its
-// text that way).
-struct Parameters {
-  static constexpr std::size_t max_fields = 4;
-  static constexpr std::size_t max_values = 16;
-  int values[max_fields][max_values] = {};  // 0: absent
-  std::size_t counts[max_fields] = {};
-  std::size_t count = 0;
-
-  int at(std::size_t field, std::size_t value, int absent) const {
-    if (field >= count || value >= counts[field]) return absent;
-    const int v = values[field][value];
-    return v > 0 ? v : absent;
-  }
-  int at(std::size_t field, int absent) const { return at(field, 0, absent); }
-};
-
-Parameters parameters_of(std::string_view digits) {
-  Parameters p;
-  if (digits.empty()) return p;
-  p.count = 1;
-  p.counts[0] = 1;
-  for (char ch : digits) {
-    if (ch == ';') {
-      if (p.count == Parameters::max_fields) break;
-      p.counts[p.count++] = 1;
-      continue;
-    }
-    std::size_t& n = p.counts[p.count - 1];
-    if (ch == ':') {
-      if (n == Parameters::max_values) break;
-      ++n;
-      continue;
-    }
-    if (ch < '0' || ch > '9') continue;
-    int& v = p.values[p.count - 1][n - 1];
-    if (v < 10'000'000) v = v * 10 + (ch - '0');
-  }
-  return p;
+  return done(c.length,
+              (mods & alt) != 0 && c.length > 1 ? nothing_typed() : character_key(c.ch, mods));
 }
 
 // ESC [ n ~: the editing keys are 1 to 8, the function keys 11 to 34 with
@@ -198,178 +131,15 @@ std::optional<Keystroke> letter_final_key(char f, int mods) {
   return std::nullopt;
 }
 
-// --- Keys reported by their number -----------------------------------------
-//
-// A terminal asked to report every key as an escape code sends
-// ESC [ key:shifted:base ; modifiers:event ; text u, the key being its
-// character without Shift (or a number of the private-use area for the keys
-// that have none), the text the characters it types. The cursor, editing and
-// function keys keep their usual forms, with the event behind the modifiers.
-
-namespace key_number {
-// The protocol numbers these keys one after the other.
-enum : int {
-  caps_lock = 57358,
-  scroll_lock,
-  num_lock,
-  print_screen,
-  pause,
-  menu,
-  kp_0 = 57399,  // to kp_9, 57408
-  kp_decimal = kp_0 + 10,
-  kp_divide,
-  kp_multiply,
-  kp_subtract,
-  kp_add,
-  kp_enter,
-  kp_equal,
-  kp_separator,
-  kp_left,             // then right, up, down, page up, page down,
-  kp_begin = 57427,    // home, end, insert, delete and begin
-  left_shift = 57441,  // the modifier keys, left and right, up to
-  left_alt = 57443,
-  left_meta = 57446,
-  right_alt = 57449,
-  right_meta = 57452,
-  last_modifier = 57454,  // the third and fifth level shifts
-  private_first = 0xE000,
-  private_last = 0xF8FF,
-};
-}  // namespace key_number
-
-constexpr int repeat_event = 2;
-constexpr int release_event = 3;
-
-// The digit a keypad key stands for when Alt types a code with it: its digit
-// with Num Lock on and off alike, as the PC takes it.
-std::optional<int> keypad_digit(int key) {
-  using namespace key_number;
-  if (key >= kp_0 && key <= kp_0 + 9) return key - kp_0;
-  //                        left right up down pgup pgdn home end ins del begin
-  static constexpr int digits[] = {4, 6, 8, 2, 9, 3, 7, 1, 0, -1, 5};
-  if (key >= kp_left && key <= kp_begin && digits[key - kp_left] >= 0) return digits[key - kp_left];
-  return std::nullopt;
-}
-
-// The keypad, Num Lock on (digits and the decimal point) or off (cursor and
-// editing keys).
-Keystroke keypad_key(int key, int mods) {
-  using namespace key_number;
-  if (key >= kp_0 && key <= kp_0 + 9)
-    return character_key(static_cast<char32_t>('0' + key - kp_0), mods);
-  if (key >= kp_left && key <= kp_begin) {
-    static constexpr PcKey named[] = {
-        PcKey::left, PcKey::right, PcKey::up,  PcKey::down, PcKey::page_up,      PcKey::page_down,
-        PcKey::home, PcKey::end,   PcKey::ins, PcKey::del,  PcKey::keypad_centre};
-    return named_key(named[key - kp_left], mods);
-  }
-  switch (key) {
-    case kp_divide:
-      return named_key(PcKey::keypad_divide, mods);
-    case kp_multiply:
-      return named_key(PcKey::keypad_multiply, mods);
-    case kp_subtract:
-      return named_key(PcKey::keypad_subtract, mods);
-    case kp_add:
-      return named_key(PcKey::keypad_add, mods);
-    case kp_enter:
-      return named_key(PcKey::keypad_enter, mods);
-    case kp_decimal:
-      return character_key('.', mods);
-    case kp_equal:
-      return character_key('=', mods);
-    case kp_separator:
-      return character_key(',', mods);
-    default:
-      return nothing_typed();
-  }
-}
-
-Keystroke typed_character(int c) {
-  if (auto code = cp437_input_code_of(static_cast<char32_t>(c))) return ordinary(*code);
-  return refused();
-}
-
-// A key reported by its number. `keypad_code` is what Alt with the keypad's
-// digits has typed so far: the code is entered when Alt is let go.
-std::vector<Keystroke> numbered_key(const Parameters& p, int mods,
-                                    std::optional<int>& keypad_code) {
-  using namespace key_number;
-  const int key = p.at(0, 0, 0);
-  const int shifted = p.at(0, 1, 0);
-  const int base = p.at(0, 2, 0);
-  const int event = p.at(1, 1, 1);
-  const bool alt_key = key == left_alt || key == right_alt || key == left_meta || key == right_meta;
-  if (event == release_event) {
-    if (!alt_key || !keypad_code) return {};
-    const int code = *keypad_code;
-    keypad_code.reset();
-    if (code == 0) return {};
-    return {ordinary(code)};
-  }
-  if (event != repeat_event && event != 1) return {};
-  // Shift, Ctrl, Alt, the other modifiers and the locks pressed alone:
-  // presses that enter nothing, which leave a code being typed with Alt as it
-  // is.
-  if (key >= left_shift && key <= last_modifier) return {nothing_typed()};
-  if (key == caps_lock || key == scroll_lock || key == num_lock) return {nothing_typed()};
-
-  const bool a = mods & alt;
-  const bool k = mods & ctrl;
-  if (auto digit = keypad_digit(key); digit && a && !k) {
-    keypad_code = (keypad_code.value_or(0) * 10 + *digit) % 256;
-    return {nothing_typed()};
-  }
-  keypad_code.reset();
-
-  switch (key) {
-    case 0:
-      return {};
-    case menu:
-      return {nothing_typed()};
-    case print_screen:
-      return {named_key(PcKey::print_screen, mods)};
-    case pause:  // Ctrl+Pause is the PC's Ctrl+Break
-      return {named_key(PcKey::pause, mods)};
-    case 27:
-    case 13:
-    case 9:
-    case 8:
-    case backspace_key:
-      return {character_key(static_cast<char32_t>(key), mods)};
-    default:
-      break;
-  }
-  const bool with_text = p.at(2, 0, 0) > 0;
-  if (key >= kp_0 && key <= kp_begin) {
-    if (!with_text || a || k) return {keypad_key(key, mods)};
-  } else if (key >= private_first && key <= private_last && !with_text) {
-    return {nothing_typed()};  // media keys, F13 and up: keys the PC lacks
-  }
-
-  // The text is what the layout types; Ctrl and Alt go by the key instead,
-  // unless they type a character of its own (the third level of European
-  // layouts, reported by some terminals as Ctrl+Alt).
-  const bool third_level = a && k && with_text && p.at(2, 0, 0) != key && p.at(2, 0, 0) != shifted;
-  if (with_text && (!(a || k) || third_level)) {
-    std::vector<Keystroke> out;
-    for (std::size_t i = 0; i < p.counts[2]; ++i)
-      if (const int c = p.at(2, i, 0); c > 0) out.push_back(typed_character(c));
-    return out;
-  }
-  int c = key;
-  if (!(a || k) && (mods & shift) && shifted > 0) c = shifted;
-  // Ctrl and Alt with the letters of another alphabet: the key of the same
-  // place on the PC's own layout.
-  if ((a || k) && key >= 0x80 && base > 0) c = base;
-  return {character_key(static_cast<char32_t>(c), mods)};
-}
-
 // The arrows in the order of the final letters A to D (and a to d).
 constexpr PcKey arrows_by_letter[] = {PcKey::up, PcKey::down, PcKey::right, PcKey::left};
 
+// The final bytes of the answers a terminal may send unasked behind ESC [ ?:
+// the flags, the attributes, a mode, a status, a cursor position, graphics.
+constexpr std::string_view answer_finals = "cuynRS";
+
 // ESC [ ...: a control sequence.
-Step control_sequence(std::string_view s, bool forced, int mods, std::optional<int>& keypad_code) {
+Step control_sequence(std::string_view s, bool forced, int mods, KeyReports& reports) {
   if (s.size() == 2) return forced ? done(2, character_key('[', mods | alt)) : incomplete();
   if (s[2] == '[') {  // the Linux console's F1 to F5: ESC [ [ A to E
     if (s.size() == 3) return forced ? dropped(3) : incomplete();
@@ -380,7 +150,8 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
   std::size_t i = 2;
   while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3F) ++i;
   const std::size_t parameters_end = i;
-  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && s[i] != '$') ++i;
+  // rxvt ends its modified keys with '$'; in an answer it is an intermediate.
+  while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2F && (s[i] != '$' || private_marker)) ++i;
   if (i == s.size()) return forced ? dropped(s.size()) : incomplete();
   const char f = s[i];
   if (f != '$' && (f < 0x40 || f > 0x7E)) {
@@ -389,20 +160,22 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
   }
   const std::size_t length = i + 1;
   if (private_marker) {
-    // The answers to the questions asked at the start.
-    if (s[2] == '?' && parameters_end == i) {
+    if (s[2] != '?') return dropped(length);
+    const bool with_parameters = parameters_end > 3;
+    if (with_parameters && parameters_end == i) {
       if (f == 'u') return replied(length, {TerminalReply::Kind::keyboard_flags});
       if (f == 'c') return replied(length, {TerminalReply::Kind::device_attributes});
     }
-    return dropped(length);
+    if (with_parameters && answer_finals.find(f) != std::string_view::npos) return dropped(length);
+    // An answer cut short, and a key typed behind it: the key is kept.
+    return dropped(i);
   }
   if (parameters_end != i) return dropped(length);
 
-  const Parameters p = parameters_of(s.substr(2, parameters_end - 2));
+  const csi::Parameters p = csi::parameters_of(s.substr(2, parameters_end - 2));
   const int m = mods | modifiers_of(p.at(1, 1));
-  if (f == 'u') return done(length, numbered_key(p, m, keypad_code));
-  if (p.at(1, 1, 1) == release_event) return dropped(length);
-  keypad_code.reset();
+  if (f == 'u') return reported(length, reports.numbered(p, m));
+  if (!reports.pressed(p)) return dropped(length);
   std::optional<Keystroke> key;
   switch (f) {
     case '~':
@@ -413,8 +186,8 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
     case '$':  // rxvt's Shift, Ctrl and Ctrl+Shift with the editing and function keys
     case '^':
     case '@': {
-      const int held = f == '$' ? shift : f == '^' ? ctrl : ctrl | shift;
-      key = tilde_key(p.at(0, 0), mods | held);
+      const int with = f == '$' ? shift : f == '^' ? ctrl : ctrl | shift;
+      key = tilde_key(p.at(0, 0), mods | with);
       break;
     }
     case 'Z':
@@ -431,7 +204,9 @@ Step control_sequence(std::string_view s, bool forced, int mods, std::optional<i
       break;
   }
   if (!key) return dropped(length);
-  return done(length, *key);
+  Step step = done(length, *key);
+  step.reported = true;
+  return step;
 }
 
 // ESC O ...: the application-mode cursor keys, F1 to F4 and the keypad.
@@ -466,7 +241,7 @@ Step single_shift(std::string_view s, bool forced, int mods) {
 
 // ESC followed by what an escape can begin: a sequence, or Alt with a key.
 Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& known,
-               std::optional<int>& keypad_code) {
+               KeyReports& reports) {
   std::size_t best = 0;
   const KeySequence* match = nullptr;
   bool longer_possible = false;
@@ -485,19 +260,30 @@ Step escape_at(std::string_view s, bool forced, const std::vector<KeySequence>& 
   if (s.size() == 1) return forced ? done(1, ordinary(27)) : incomplete();
   switch (s[1]) {
     case '[':
-      return control_sequence(s, forced, 0, keypad_code);
+      return control_sequence(s, forced, 0, reports);
     case 'O':
       return single_shift(s, forced, 0);
     case esc: {
       // Alt with a key that itself begins with ESC, or Alt+Esc.
       if (s.size() == 2) return forced ? done(2, named_key(PcKey::escape, alt)) : incomplete();
       const std::string_view inner = s.substr(1);
-      Step step = s[2] == '['   ? control_sequence(inner, forced, alt, keypad_code)
+      Step step = s[2] == '['   ? control_sequence(inner, forced, alt, reports)
                   : s[2] == 'O' ? single_shift(inner, forced, alt)
                                 : done(1, named_key(PcKey::escape, alt));
       if (step.status == Status::complete) ++step.length;
       return step;
     }
+    case ']':  // OSC, DCS, APC and PM: strings, or Alt with the key
+    case 'P':
+    case '_':
+    case '^':
+      if (s.size() > 2) {
+        Step step = dropped(2);
+        step.string_begun = true;
+        return step;
+      }
+      if (!forced) return incomplete();
+      [[fallthrough]];
     default: {
       Step step = character_at(s, 1, forced, alt);
       if (step.status == Status::complete) ++step.length;
@@ -513,15 +299,86 @@ InputDecoder::InputDecoder(std::vector<KeySequence> known) : known_(std::move(kn
                 [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != esc; });
 }
 
-void InputDecoder::decode(std::vector<Keystroke>& out, bool forced) {
-  while (!held_.empty()) {
+void InputDecoder::expect_reply(Micros now) {
+  reply_due_until_ = now + reply_wait;
+}
+
+bool InputDecoder::skip_string() {
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    const char b = held_[i];
+    // BEL ends an OSC as well as ST does; CAN and SUB cancel any string.
+    if (b == '\a' || b == '\x18' || b == '\x1a') {
+      held_.erase(0, i + 1);
+      in_string_ = false;
+      return true;
+    }
+    if (b == esc) {
+      if (i + 1 == held_.size()) {
+        held_.erase(0, i);
+        return false;
+      }
+      // ESC \ is the string's terminator; any other ESC ends the string and
+      // begins what follows it.
+      held_.erase(0, held_[i + 1] == '\\' ? i + 2 : i);
+      in_string_ = false;
+      return true;
+    }
+  }
+  held_.clear();
+  return false;
+}
+
+namespace {
+
+// Whether `held` can begin the answer to the question: ESC [ ? and its
+// parameters.
+bool may_begin_answer(std::string_view held) {
+  static constexpr std::string_view start = "\x1b[?";
+  if (held.size() <= start.size()) return start.starts_with(held);
+  if (!held.starts_with(start)) return false;
+  return held.find_first_not_of("0123456789;", start.size()) == std::string_view::npos;
+}
+
+}  // namespace
+
+Micros InputDecoder::hold_limit() const {
+  if (in_string_) return reply_gap;
+  if (reply_due_until_ && held_since_ < *reply_due_until_ && may_begin_answer(held_))
+    return held_.size() == 1 ? reply_escape_gap : reply_gap;
+  return escape_timeout;
+}
+
+bool InputDecoder::held_past_limit(Micros now) const {
+  return (!held_.empty() || in_string_) && now >= last_byte_ + hold_limit();
+}
+
+void InputDecoder::decode(std::vector<Keystroke>& out, bool forced, Micros now) {
+  for (;;) {
+    if (in_string_) {
+      if (skip_string()) continue;
+      // Cut off: what came of it is dropped, and the bytes that come next
+      // are keys again.
+      if (forced) {
+        held_.clear();
+        in_string_ = false;
+      }
+      return;
+    }
+    if (held_.empty()) return;
     const std::string_view s = held_;
     const Step step =
-        s[0] == esc ? escape_at(s, forced, known_, keypad_code_) : character_at(s, 0, forced, 0);
-    if (step.status == Status::incomplete) break;
+        s[0] == esc ? escape_at(s, forced, known_, reports_) : character_at(s, 0, forced, 0);
+    if (step.status == Status::incomplete) return;
     out.insert(out.end(), step.keys.begin(), step.keys.end());
-    if (step.reply) replies_.push_back(*step.reply);
+    if (!step.keys.empty() && !step.reported) reports_.other_key();
+    if (step.reply) {
+      replies_.push_back(*step.reply);
+      if (step.reply->kind == TerminalReply::Kind::device_attributes) reply_due_until_.reset();
+    }
+    if (step.string_begun) in_string_ = true;
     held_.erase(0, std::max<std::size_t>(step.length, 1));
+    // What is left came with the bytes that completed the step.
+    held_since_ = now;
   }
 }
 
@@ -529,10 +386,11 @@ std::vector<Keystroke> InputDecoder::feed(std::string_view bytes, Micros now) {
   std::vector<Keystroke> out;
   // Bytes held back past their deadline are settled before the new ones join
   // them: an ESC followed a second later by [A is Esc, then [ and A.
-  if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
+  if (held_past_limit(now)) decode(out, true, now);
+  if (held_.empty()) held_since_ = now;
   held_.append(bytes);
   if (!bytes.empty()) last_byte_ = now;
-  decode(out, false);
+  decode(out, false, now);
   return out;
 }
 
@@ -541,13 +399,13 @@ std::vector<TerminalReply> InputDecoder::take_replies() {
 }
 
 std::optional<Micros> InputDecoder::deadline() const {
-  if (held_.empty()) return std::nullopt;
-  return last_byte_ + escape_timeout;
+  if (held_.empty() && !in_string_) return std::nullopt;
+  return last_byte_ + hold_limit();
 }
 
 std::vector<Keystroke> InputDecoder::expire(Micros now) {
   std::vector<Keystroke> out;
-  if (!held_.empty() && now >= last_byte_ + escape_timeout) decode(out, true);
+  if (held_past_limit(now)) decode(out, true, now);
   return out;
 }
 

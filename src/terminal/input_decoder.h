@@ -8,23 +8,9 @@
 
 #include "console/keys.h"
 #include "console/pc_keyboard.h"
+#include "terminal/keyboard_protocol.h"
 
 namespace vx {
-
-// Time on a monotonic clock, in microseconds.
-using Micros = std::int64_t;
-
-// What a terminal says of itself in answer to a question, taken out of the
-// key stream.
-struct TerminalReply {
-  enum class Kind : std::uint8_t {
-    keyboard_flags,     // the answer to the question for its key reporting
-    device_attributes,  // the answer every terminal gives
-  };
-  Kind kind = Kind::device_attributes;
-
-  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
-};
 
 // A byte string a terminal sends for a key, from its terminfo entry.
 struct KeySequence {
@@ -39,12 +25,25 @@ struct KeySequence {
 //
 // Ctrl+Alt+C (ESC followed by code 3) stands for Ctrl+Break, which most
 // terminals cannot send. A terminal that reports every key as an escape code
-// (see keyboard_protocol.h) also tells of Shift, Ctrl and Alt pressed alone,
-// of releases, of Ctrl+Pause and of the keypad, so that Alt with keypad digits
-// types the code they make, as on the PC.
+// is read as keyboard_protocol.h says.
+//
+// What the terminal says of itself is never a key. Its answers to the
+// program's question are taken out of the keys, and while one is due the
+// bytes that can begin it wait for the rest far longer than an Esc would: a
+// slow link may deliver them far apart. Strings the terminal sends (OSC, DCS,
+// APC, PM), asked for or not, are skipped whole. An answer cut short is
+// dropped and the key behind it kept.
 class InputDecoder {
  public:
   static constexpr Micros escape_timeout = 50'000;
+  // While an answer is due, or within a string, how long the bytes so far
+  // wait for the next one. A lone ESC may be the Esc key, which should not
+  // wait so long, but it still waits longer than a slow link leaves between
+  // two bytes.
+  static constexpr Micros reply_gap = 1'000'000;
+  static constexpr Micros reply_escape_gap = 500'000;
+  // How long after the question an answer may begin.
+  static constexpr Micros reply_wait = 10'000'000;
 
   // `known` are the terminal's own sequences; they are tried before the
   // common forms.
@@ -64,15 +63,30 @@ class InputDecoder {
   // handed out once.
   std::vector<TerminalReply> take_replies();
 
+  // The program asked the terminal at `now`: its answer, ended by the device
+  // attributes, is due.
+  void expect_reply(Micros now);
+
  private:
-  void decode(std::vector<Keystroke>& out, bool forced);
+  void decode(std::vector<Keystroke>& out, bool forced, Micros now);
+  // Drops the bytes of a string up to its end; false while the end is still
+  // to come.
+  bool skip_string();
+  // How long the held bytes wait for the next one.
+  Micros hold_limit() const;
+  bool held_past_limit(Micros now) const;
 
   std::vector<KeySequence> known_;
   std::string held_;
   Micros last_byte_ = 0;
+  // When the first of the held bytes came.
+  Micros held_since_ = 0;
   std::vector<TerminalReply> replies_;
-  // The code typed so far with Alt held and the keypad's digits.
-  std::optional<int> keypad_code_;
+  KeyReports reports_;
+  // Until when the answer to the program's question is awaited.
+  std::optional<Micros> reply_due_until_;
+  // Within a string the terminal sends: its bytes are dropped as they come.
+  bool in_string_ = false;
 };
 
 }  // namespace vx

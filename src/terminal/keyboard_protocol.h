@@ -1,11 +1,30 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "terminal/input_decoder.h"
+#include "console/modifier_alone.h"
+#include "console/pc_keyboard.h"
+#include "terminal/csi_parameters.h"
 
 namespace vx {
+
+// Time on a monotonic clock, in microseconds.
+using Micros = std::int64_t;
+
+// What a terminal says of itself in answer to a question, taken out of the
+// key stream.
+struct TerminalReply {
+  enum class Kind : std::uint8_t {
+    keyboard_flags,     // the answer to the question for its key reporting
+    device_attributes,  // the answer every terminal gives
+  };
+  Kind kind = Kind::device_attributes;
+
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
 
 // Terminals that speak the kitty keyboard protocol can report every key as
 // an escape code: Shift, Ctrl and Alt pressed alone, releases, Pause, the
@@ -34,6 +53,41 @@ inline constexpr std::string_view attributes_request = "\x1b[c";
 inline constexpr Micros answer_timeout = 1'000'000;
 
 }  // namespace keyboard_protocol
+
+// The keys of a terminal that reports every key as an escape code:
+// ESC [ key:shifted:base ; modifiers:event ; text u, the key being its
+// character without Shift (or a number of the private-use area for the keys
+// that have none), the text the characters it types. The cursor, editing and
+// function keys keep their usual forms, with the event behind the modifiers.
+//
+// Such a terminal tells of releases, and so of a modifier pressed alone: it
+// counts at its release, when no other key went down while it was held, so
+// that the Ctrl of Ctrl+C never ends a wait, nor the Ctrl and Shift of the
+// terminal's own keys. Alt held with the keypad's digits types the code they
+// make when Alt is let go, as on the PC.
+class KeyReports {
+ public:
+  // A report by number (final byte u); `mods` are its modifiers and any the
+  // bytes before it added (an ESC in front for Alt).
+  std::vector<Keystroke> numbered(const csi::Parameters& p, int mods);
+
+  // A key in one of the usual forms, with the event its parameters carry:
+  // false for a release, which is no key.
+  bool pressed(const csi::Parameters& p);
+
+  // A key that came in a form of its own (a character, a legacy sequence).
+  void other_key() {
+    keypad_code_.reset();
+    alone_.other_key_down();
+  }
+
+ private:
+  std::vector<Keystroke> modifier(int key, int event, int mods);
+
+  // The code typed so far with Alt held and the keypad's digits.
+  std::optional<int> keypad_code_;
+  ModifierAlone alone_;
+};
 
 // The terminal's answer to the question, from the replies the decoder found.
 class KeyboardQuestion {

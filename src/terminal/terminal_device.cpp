@@ -447,6 +447,7 @@ void TerminalDevice::ask_about_keyboard() {
                                            keyboard_protocol::answer_timeout * 1000);
   terminal_signals::write_out(keyboard_protocol::question);
   question_.emplace(micros_now());
+  decoder_.expect_reply(micros_now());
 }
 
 // The answer comes whenever the terminal sends it, among the keys: those

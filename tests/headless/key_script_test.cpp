@@ -87,6 +87,10 @@ TEST(KeyScript, MarksTypedAheadKeysAndTicks) {
 TEST(KeyScript, RefusesWhatItCannotType) {
   for (const char* bad : {"<Foo>", "<F13>", "<tick:0>", "<code:0>", "<Enter", "€", "<A-¶>"})
     EXPECT_THROW(parse_key_script(bad), ScriptError) << bad;
+  // UTF-8 that is not a character's only form: an overlong '/' typed no '/',
+  // nor a surrogate anything.
+  for (const char* bad : {"\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "a\xc3"})
+    EXPECT_THROW(parse_key_script(bad), ScriptError) << escaped(bad);
 }
 
 // What a script error says, for a script that has one.

@@ -223,17 +223,20 @@ TEST(InputDecoder, TurnsKeysReportedByNumberIntoPcKeys) {
       {"with modifiers",
        "\x1b[27;3u\x1b[13;5u\x1b[9;2u\x1b[127;5u",
        {ext(1), ord(10), ext(15), ord(127)}},
-      // Modifiers and locks alone are presses that enter nothing.
+      // Modifiers alone are presses that enter nothing, at their release;
+      // the locks at their press.
       {"Shift, Ctrl and Alt alone, left",
-       "\x1b[57441;2u\x1b[57442;5u\x1b[57443;3u",
+       "\x1b[57441;2u\x1b[57441;1:3u\x1b[57442;5u\x1b[57442;1:3u\x1b[57443;3u\x1b[57443;1:3u",
        {bare(), bare(), bare()}},
       {"right, and the third level shift",
-       "\x1b[57447;2u\x1b[57448;5u\x1b[57453u",
+       "\x1b[57447;2u\x1b[57447;1:3u\x1b[57448;5u\x1b[57448;1:3u\x1b[57453u\x1b[57453;1:3u",
        {bare(), bare(), bare()}},
       {"Caps Lock and Num Lock alone", "\x1b[57358u\x1b[57360u", {bare(), bare()}},
       // Releases enter nothing and end no wait; repeats are presses.
       {"releases", "\x1b[57441;1:3u\x1b[97;1:3u\x1b[1;1:3A\x1b[5;1:3~\x1b[27;1:3u", {}},
-      {"repeats", "\x1b[97;1:2;97u\x1b[1;1:2B\x1b[57441;2:2u", {ord('a'), ext(80), bare()}},
+      {"repeats, of a modifier none",
+       "\x1b[97;1:2;97u\x1b[1;1:2B\x1b[57441;2:2u",
+       {ord('a'), ext(80)}},
       {"a press with its event", "\x1b[97;1:1;97u\x1b[1;5:1D", {ord('a'), ext(115)}},
       // The cursor, editing and function keys.
       {"arrows plain and with Ctrl", "\x1b[A\x1b[1;5A\x1b[1;3C", {ext(72), ext(141), ext(157)}},
@@ -268,16 +271,16 @@ TEST(InputDecoder, AltWithKeypadDigitsTypesTheirCodeWhenAltIsLetGo) {
       {"Alt 1 3 0 is e acute",
        "\x1b[57443;3u\x1b[57400;3u\x1b[57400;3:3u\x1b[57402;3u\x1b[57399;3u"
        "\x1b[57443;1:3u",
-       {bare(), bare(), bare(), bare(), ord(130)}},
+       {bare(), bare(), bare(), ord(130)}},
       {"Num Lock off: End, PgDn, Ins are 1, 3, 0",
        "\x1b[57449;3u\x1b[57424;3u\x1b[57422;3u\x1b[57425;3u\x1b[57449;1:3u",
-       {bare(), bare(), bare(), bare(), ord(130)}},
+       {bare(), bare(), bare(), ord(130)}},
       {"Num Lock pressed in between keeps the code",
        "\x1b[57360u\x1b[57400;131u\x1b[57360;129:3u\x1b[57360u\x1b[57402;131u\x1b[57443;1:3u",
        {bare(), bare(), bare(), bare(), ord(13)}},
       {"a held Alt repeating keeps the code",
        "\x1b[57443;3u\x1b[57405;3u\x1b[57443;3:2u\x1b[57404;3u\x1b[57443;1:3u",
-       {bare(), bare(), bare(), bare(), ord('A')}},
+       {bare(), bare(), ord('A')}},
       {"codes count modulo 256",
        "\x1b[57402;3u\x1b[57401;3u\x1b[57400;3u\x1b[57443;1:3u",
        {bare(), bare(), bare(), ord('A')}},
@@ -285,7 +288,7 @@ TEST(InputDecoder, AltWithKeypadDigitsTypesTheirCodeWhenAltIsLetGo) {
       {"another key in between starts over",
        "\x1b[57400;3u\x1b[97;3u\x1b[57443;1:3u",
        {bare(), ext(30)}},
-      {"Alt let go with nothing typed", "\x1b[57443;3u\x1b[57443;1:3u", {bare()}},
+      {"Alt let go with nothing typed: Alt alone", "\x1b[57443;3u\x1b[57443;1:3u", {bare()}},
   };
   for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
 }
@@ -294,8 +297,8 @@ TEST(InputDecoder, EscReportedByNumberArrivesAtOnce) {
   InputDecoder d;
   expect_keys(d.feed("\x1b[27u", 0), {ord(27)}, "Esc without waiting");
   EXPECT_FALSE(d.deadline());
-  EXPECT_TRUE(d.feed("\x1b[57441;2", 10).empty()) << "half a report is held";
-  expect_keys(d.feed("u", 20), {bare()}, "Shift alone, completed");
+  EXPECT_TRUE(d.feed("\x1b[57441;2u\x1b[57441;1", 10).empty()) << "half a report is held";
+  expect_keys(d.feed(":3u", 20), {bare()}, "Shift alone, completed");
 }
 
 TEST(InputDecoder, TakesTheTerminalsAnswersOutOfTheKeys) {
@@ -313,19 +316,186 @@ TEST(InputDecoder, TakesTheTerminalsAnswersOutOfTheKeys) {
   EXPECT_EQ(d.take_replies(), (std::vector<TerminalReply>{{TerminalReply::Kind::keyboard_flags}}));
 }
 
-// Random bytes, heavy in what key reports are made of, in random reads: no
-// ordinary key of code 0 comes out, and once their time has passed nothing is
-// held back.
+// A terminal that reports releases: a modifier counts as pressed alone at its
+// release, and only when no other key went down while it was held, so that
+// the Ctrl of Ctrl+C and the Shift of a capital end no wait.
+TEST(InputDecoder, AModifierAloneCountsAtItsReleaseWithNothingPressedBetween) {
+  const std::string shift_down = "\x1b[57441;2u", shift_up = "\x1b[57441;1:3u";
+  const std::string right_shift_down = "\x1b[57447;2u", right_shift_up = "\x1b[57447;1:3u";
+  const std::string ctrl_down = "\x1b[57442;5u", ctrl_up = "\x1b[57442;1:3u";
+  const Case cases[] = {
+      {"Ctrl tapped", ctrl_down + ctrl_up, {bare()}},
+      {"Ctrl+C", ctrl_down + "\x1b[99;5u\x1b[99;5:3u" + ctrl_up, {ord(3)}},
+      {"Shift with a letter", shift_down + "\x1b[97:65;2;65u" + shift_up, {ord('A')}},
+      {"Shift with an arrow in its usual form", shift_down + "\x1b[1;2A" + shift_up, {ext(72)}},
+      {"Shift held while it repeats",
+       shift_down + "\x1b[57441;2:2u\x1b[57441;2:2u" + shift_up,
+       {bare()}},
+      {"both Shifts, one press alone at the last release",
+       shift_down + right_shift_down + shift_up + right_shift_up,
+       {bare()}},
+      // The terminal takes Ctrl+Shift+C to copy: it tells of the modifiers,
+      // not of the C. Two kinds of modifiers held at once are a chord.
+      {"the terminal's own copy keys",
+       "\x1b[57442u\x1b[57441;5u\x1b[57441;6:3u\x1b[57442;5:3u",
+       {}},
+      {"Shift with Ctrl held", ctrl_down + "\x1b[57441;6u" + shift_up + ctrl_up, {}},
+      {"a key let go while Shift is held is no key pressed",
+       "\x1b[97;;97u" + shift_down + "\x1b[97;2:3u" + shift_up,
+       {ord('a'), bare()}},
+      {"a release whose press came before the start", shift_up, {}},
+      {"a chord does not spoil the next tap",
+       ctrl_down + "\x1b[99;5u" + ctrl_up + ctrl_down + ctrl_up,
+       {ord(3), bare()}},
+      {"a character typed as text while Ctrl is held", ctrl_down + "x" + ctrl_up, {ord('x')}},
+  };
+  for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
+
+  InputDecoder d;
+  EXPECT_TRUE(d.feed(ctrl_down, 0).empty()) << "nothing at the press";
+  expect_keys(d.feed(ctrl_up, 400'000), {bare()}, "at the release, however late");
+}
+
+// A terminal's bytes as they arrive: at their times, with the held bytes
+// settled at their deadlines in between, as the device does.
+struct Read {
+  Micros at;
+  std::string bytes;
+};
+
+std::vector<Keystroke> play(InputDecoder& d, const std::vector<Read>& reads, Micros until) {
+  std::vector<Keystroke> keys;
+  const auto settle_before = [&](Micros t) {
+    for (auto due = d.deadline(); due && *due < t; due = d.deadline()) {
+      const std::vector<Keystroke> settled = d.expire(*due);
+      keys.insert(keys.end(), settled.begin(), settled.end());
+      if (d.deadline() == due) break;
+    }
+  };
+  for (const Read& r : reads) {
+    settle_before(r.at);
+    const std::vector<Keystroke> got = d.feed(r.bytes, r.at);
+    keys.insert(keys.end(), got.begin(), got.end());
+  }
+  settle_before(until + 1);
+  return keys;
+}
+
+// Every byte of `bytes` on its own, `gap` apart from `start` on.
+std::vector<Read> spaced(std::string_view bytes, Micros start, Micros gap) {
+  std::vector<Read> reads;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    reads.push_back({start + static_cast<Micros>(i) * gap, std::string(1, bytes[i])});
+  return reads;
+}
+
+const std::vector<TerminalReply> flags_and_attributes = {{TerminalReply::Kind::keyboard_flags},
+                                                         {TerminalReply::Kind::device_attributes}};
+
+TEST(InputDecoder, AnAnswerDueIsWaitedForHoweverFarApartItsBytesCome) {
+  constexpr std::string_view answer = "\x1b[?0u\x1b[?62;22c";
+  for (const Micros gap : {Micros{300'000}, Micros{450'000}}) {
+    InputDecoder d;
+    d.expect_reply(0);
+    std::vector<Read> reads = spaced(answer, 1'500'000, gap);
+    const Micros after = reads.back().at + 100'000;
+    reads.push_back({after, "x"});
+    expect_keys(play(d, reads, after + 10'000'000), {ord('x')},
+                "answer " + std::to_string(gap) + " us apart");
+    EXPECT_EQ(d.take_replies(), flags_and_attributes);
+    // Once the answer is in, an ESC is the Esc key as soon as ever.
+    EXPECT_TRUE(d.feed("\x1b", after + 200'000).empty());
+    EXPECT_EQ(d.deadline(), after + 200'000 + InputDecoder::escape_timeout);
+  }
+  // Unasked, bytes that far apart are keys: the question is what makes the
+  // wait longer.
+  InputDecoder unasked;
+  expect_keys(play(unasked, spaced("\x1b[?", 0, 300'000), 1'000'000), {ord(27), ord('['), ord('?')},
+              "no question asked");
+}
+
+TEST(InputDecoder, AnEscTypedWhileAnAnswerIsDueIsStillTheEscKey) {
+  InputDecoder d;
+  d.expect_reply(0);
+  EXPECT_TRUE(d.feed("\x1b", 100'000).empty());
+  ASSERT_EQ(d.deadline(), 100'000 + InputDecoder::reply_escape_gap);
+  EXPECT_TRUE(d.expire(100'000 + InputDecoder::reply_escape_gap - 1).empty());
+  expect_keys(d.expire(100'000 + InputDecoder::reply_escape_gap), {ord(27)}, "Esc, later");
+  // The wait ends with the question's time: an answer that never came holds
+  // no key back for long.
+  EXPECT_TRUE(d.feed("\x1b", InputDecoder::reply_wait).empty());
+  EXPECT_EQ(d.deadline(), InputDecoder::reply_wait + InputDecoder::escape_timeout);
+}
+
+TEST(InputDecoder, AnAnswerCutShortIsDroppedAndTheKeyBehindItKept) {
+  struct Timed {
+    const char* name;
+    std::vector<Read> reads;
+    std::vector<Want> keys;
+  } const cases[] = {
+      {"a key soon after", {{0, "\x1b[?"}, {300'000, "x"}}, {ord('x')}},
+      {"a key long after", {{0, "\x1b[?"}, {5'000'000, "x"}}, {ord('x')}},
+      {"in one read", {{0, "\x1b[?x"}}, {ord('x')}},
+      {"cut among the parameters", {{0, "\x1b[?62;"}, {300'000, "a"}}, {ord('a')}},
+      {"a key that could end an answer", {{0, "\x1b[?"}, {300'000, "u"}}, {ord('u')}},
+      {"the next answer behind it", {{0, "\x1b[?\x1b[?62;22c"}, {300'000, "x"}}, {ord('x')}},
+      {"an arrow behind it", {{0, "\x1b[?"}, {300'000, "\x1b[A"}}, {ext(72)}},
+  };
+  for (const Timed& c : cases) {
+    InputDecoder d;
+    d.expect_reply(0);
+    expect_keys(play(d, c.reads, 20'000'000), c.keys, c.name);
+  }
+}
+
+TEST(InputDecoder, StringsFromTheTerminalAreSkippedWhole) {
+  const Case cases[] = {
+      {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\ax", {ord('x')}},
+      {"OSC ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\x", {ord('x')}},
+      {"DCS", "\x1bP1$r0m\x1b\\x", {ord('x')}},
+      {"APC", "\x1b_Gi=1;OK\x1b\\x", {ord('x')}},
+      {"PM", "\x1b^private\x1b\\x", {ord('x')}},
+      {"cancelled by CAN", "\x1b]52;c;YWJj\x18x", {ord('x')}},
+      {"broken off by a sequence", "\x1b]0;title\x1b[Ax", {ext(72), ord('x')}},
+      {"two in a row", "\x1b]11;rgb:0/0/0\a\x1bP>|kitty\x1b\\x", {ord('x')}},
+      {"Alt with the keys that begin them", std::string("\x1b]"), {ext(27)}},
+      {"an unended string, then nothing", "\x1b]11;rgb:0000", {}},
+  };
+  for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
+
+  // A byte at a time, as a slow link delivers them, asked for or not.
+  constexpr std::string_view colour = "\x1b]11;rgb:0000/0000/0000\x1b\\";
+  for (const bool asked : {false, true}) {
+    InputDecoder d;
+    if (asked) d.expect_reply(0);
+    std::vector<Read> reads = spaced(colour, 0, 20'000);
+    reads.push_back({reads.back().at + 20'000, "x"});
+    expect_keys(play(d, reads, 10'000'000), {ord('x')}, asked ? "asked" : "unasked");
+  }
+
+  // A string never ended gives the keys back once the terminal is quiet.
+  InputDecoder d;
+  EXPECT_TRUE(d.feed("\x1bP1$r", 0).empty());
+  ASSERT_EQ(d.deadline(), InputDecoder::reply_gap);
+  EXPECT_TRUE(d.expire(InputDecoder::reply_gap).empty());
+  EXPECT_FALSE(d.deadline());
+  expect_keys(d.feed("x", InputDecoder::reply_gap + 1), {ord('x')}, "a key after it");
+}
+
+// Random bytes, heavy in what key reports and strings are made of, in random
+// reads: no ordinary key of code 0 comes out, and once their time has passed
+// nothing is held back.
 TEST(InputDecoder, ArbitraryBytesLeaveNothingHeldAndNoCodeZero) {
   static constexpr char alphabet[] =
       "\x1b[;:?u~ABCDEFHPQRS0123456789c\x7f\x03\xc3\xa9"
-      "a";
+      "a]\\\a";
   std::uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   };
   InputDecoder d;
+  d.expect_reply(0);
   Micros now = 0;
   for (int round = 0; round < 20'000; ++round) {
     std::string bytes;
@@ -336,7 +506,7 @@ TEST(InputDecoder, ArbitraryBytesLeaveNothingHeldAndNoCodeZero) {
       ASSERT_NE(k.press.entry, KeyEntry::ordinary(0)) << "after " << round << " reads";
     d.take_replies();
   }
-  d.expire(now + InputDecoder::escape_timeout);
+  d.expire(now + InputDecoder::reply_gap);
   EXPECT_FALSE(d.deadline());
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/input_decoder.h"
+
 namespace vx {
 namespace {
 

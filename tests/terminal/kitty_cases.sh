@@ -182,6 +182,29 @@ EOF_SHAPED
     shows "shape=5 q" || fail "the user's cursor shape was not kept"
     expect_restored
     ;;
+  copying_keeps_the_result)
+    # A result's wait ends on any key, a modifier alone too; but the Ctrl and
+    # Shift of the terminal's own copy keys are no press alone.
+    start "$program"
+    wait_until "the menu" shows "[ESC] Exit"
+    keys k
+    wait_until "the first question" shows "pico Farad:?"
+    keys 1 0 0 0 Return 1 Return
+    result="The resistance of the capacitor with that frequency is: 159235  Ohms"
+    wait_until "the result" shows "$result"
+    xdotool keydown Control_L keydown Shift_L key c keyup Shift_L keyup Control_L
+    sleep 0.5
+    shows "$result" || fail "the result went at the copy keys"
+    # Ctrl pressed and let go, alone: the wait ends at its release.
+    xdotool keydown Control_L
+    sleep 0.3
+    shows "$result" || fail "the result went while Ctrl was still held"
+    xdotool keyup Control_L
+    wait_until "the menu again" shows "[ESC] Exit"
+    keys Escape
+    wait_until "the end" ended
+    expect_restored
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2

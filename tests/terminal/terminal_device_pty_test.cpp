@@ -195,8 +195,8 @@ void expect_pushed_and_popped(const std::string& w) {
   EXPECT_EQ(count(w, push), count(w, pop));
 }
 
-// With the flags pushed, a modifier pressed alone (its report `alone`) comes
-// through as such and Esc ends the program, which pops the flags on its way out.
+// With the flags pushed, a modifier pressed alone (its press and release
+// `alone`) comes through as such and Esc ends the program, which pops the flags on its way out.
 void expect_protocol_keys_then_the_flags_back(FakeTerminal& t, const char* alone) {
   t.send(alone);
   EXPECT_EQ(t.next_press(), "alone");
@@ -211,9 +211,9 @@ TEST(TerminalDeviceOnAPty, ATerminalThatSpeaksTheProtocolGetsEveryKeyAndItsFlags
   ASSERT_TRUE(t.await(keyboard_protocol::question)) << "the question was not asked";
   t.send(whole_keyboard_answer);
   ASSERT_TRUE(t.await(push));
-  t.send("\x1b[57441;2u");  // Shift alone
+  t.send("\x1b[57441;2u\x1b[57441;1:3u");  // Shift alone, pressed and let go
   EXPECT_EQ(t.next_press(), "alone");
-  t.send("\x1b[57441;1:3u\x1b[99;5u");  // its release, then Ctrl+C
+  t.send("\x1b[57442;5u\x1b[99;5u\x1b[57442;1:3u");  // Ctrl+C: its Ctrl is not alone
   EXPECT_EQ(t.next_press(), "ordinary 3");
   t.send("\x1b[57362;5u");
   EXPECT_EQ(t.next_press(), "break 0");
@@ -245,7 +245,7 @@ TEST(TerminalDeviceOnAPty, TheScreenIsDrawnBeforeTheAnswerWhichPushesTheFlagsWhe
   EXPECT_EQ(count(t.written(), push), 0u);
   t.send(whole_keyboard_answer);
   ASSERT_TRUE(t.await(push, *shown)) << "an answer after the first frame was not taken";
-  expect_protocol_keys_then_the_flags_back(t, "\x1b[57441;2u");  // Shift alone
+  expect_protocol_keys_then_the_flags_back(t, "\x1b[57441;2u\x1b[57441;1:3u");  // Shift alone
 }
 
 TEST(TerminalDeviceOnAPty, KeysTypedBeforeTheAnswerAreAllReadAsTheyWereSent) {
@@ -258,7 +258,7 @@ TEST(TerminalDeviceOnAPty, KeysTypedBeforeTheAnswerAreAllReadAsTheyWereSent) {
   EXPECT_EQ(t.next_press(), "ordinary 98");
   EXPECT_EQ(t.next_press(), "extended 72");
   ASSERT_TRUE(t.await(push)) << "the answer behind the keys was not taken";
-  expect_protocol_keys_then_the_flags_back(t, "\x1b[57442;5u");  // Ctrl alone
+  expect_protocol_keys_then_the_flags_back(t, "\x1b[57442;5u\x1b[57442;1:3u");  // Ctrl alone
 }
 
 TEST(TerminalDeviceOnAPty, ASilentTerminalGetsTheScreenAndItsKeysAsSoonAsAnAnsweringOne) {
@@ -332,7 +332,7 @@ TEST(TerminalDeviceOnAPty, AnAnswerThatComesDuringASuspendPushesTheFlagsOnTheWay
   const auto back = t.await(enter_screen, *left);
   ASSERT_TRUE(back);
   ASSERT_TRUE(t.await(push, *back)) << "not pushed on the program's screen";
-  expect_protocol_keys_then_the_flags_back(t, "\x1b[57442;5u");  // Ctrl alone
+  expect_protocol_keys_then_the_flags_back(t, "\x1b[57442;5u\x1b[57442;1:3u");  // Ctrl alone
 }
 
 TEST(TerminalDeviceOnAPty, AnEndingSignalPopsTheFlags) {
@@ -362,7 +362,7 @@ TEST(TerminalDeviceOnAPty, ASuspendPopsTheFlagsAndTheContinuePushesThemAgain) {
   ASSERT_TRUE(back) << "the program's screen not entered again";
   ASSERT_TRUE(t.await(push, *back)) << "not pushed again on the program's screen";
   expect_protocol_keys_then_the_flags_back(
-      t, "\x1b[57442;5u");  // Ctrl alone: the protocol is on again
+      t, "\x1b[57442;5u\x1b[57442;1:3u");  // Ctrl alone: the protocol is on again
 }
 
 TEST(TerminalDeviceOnAPty, KeyEventsSentBeforeThePopTookEffectAreNotLeftToTheShell) {

@@ -1,7 +1,6 @@
 // The same key presses as the terminal, the browser, the Windows console and
 // a key script report them: each device must hand the Console the same key.
-// (It lives with the terminal's tests because only builds with the terminal
-// have all four translations.)
+// Every translation is portable logic, built and tested on every machine.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -120,8 +119,8 @@ const Event events[] = {
      down(0x0D, 28, 13, WE | WA), "<A-KPEnter>", ext(166)},
     {"Ctrl+Pause", "\x1b[57362;5u", BrowserKey{"Pause", "Pause", BC}, down(0x03, 70, 0, WC),
      "<C-Pause>", brk},
-    {"Shift alone", "\x1b[57441;2u", BrowserKey{"Shift", "ShiftLeft", BS}, down(0x10, 42, 0, WS),
-     "<Shift>", nothing},
+    {"Shift alone", "\x1b[57441;2u\x1b[57441;1:3u", BrowserKey{"Shift", "ShiftLeft", BS},
+     down(0x10, 42, 0, WS), "<Shift>", nothing},
     {"e acute", "\xc3\xa9", BrowserKey{"\xc3\xa9", "", 0}, down(0, 0, u'\u00E9'), "\xc3\xa9",
      ord(130)},
     {"a character code page 437 lacks", "\xe2\x82\xac", BrowserKey{"\xe2\x82\xac", "", 0},
@@ -160,6 +159,19 @@ TEST(KeysAcrossDevices, EveryDeviceHandsTheConsoleTheSameKey) {
     if (e.script) {
       EXPECT_EQ(describe(from_script(e.script)), want) << e.name << " in a key script";
     }
+  }
+}
+
+// Bytes that are no UTF-8 character, or not its only form, type nothing on
+// any device: an overlong '/' must not pass a check for '/' made on the bytes.
+TEST(KeysAcrossDevices, NoDeviceTypesMalformedUtf8) {
+  for (const char* bytes : {"\xc0\xaf", "\xe0\x80\xaf", "\xf0\x80\x80\xaf", "\xed\xa0\x80",
+                            "\xf4\x90\x80\x80", "\xc3"}) {
+    for (const Keystroke& k : from_terminal(bytes))
+      EXPECT_EQ(describe(k), "refused") << escaped(bytes) << " on the terminal";
+    const std::vector<Keystroke> browser = from_browser(BrowserKey{bytes, "", 0});
+    EXPECT_TRUE(browser.empty() || !browser[0].press.entry) << escaped(bytes) << " in the browser";
+    EXPECT_THROW(parse_key_script(bytes), ScriptError) << escaped(bytes) << " in a key script";
   }
 }
 
