@@ -290,6 +290,8 @@ std::vector<HostEvent> Win32ConsoleHost::take_events() {
         events.push_back(e);
       } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         events.push_back(HostEvent{HostEvent::Kind::resized});
+      } else if (r.EventType == FOCUS_EVENT && !r.Event.FocusEvent.bSetFocus) {
+        events.push_back(HostEvent{HostEvent::Kind::focus_lost});
       }
     }
   }
