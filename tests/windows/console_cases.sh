@@ -173,6 +173,10 @@ expect_status() {
   wait_until "the program to end" ended
   [[ "$(cat "$work/status")" == "$1" ]] || fail "exit status $(cat "$work/status"), expected $1"
 }
+# The terminal's cursor shows again once the program has ended.
+expect_cursor_shown() {
+  [[ "$(tm display -p -t vx '#{cursor_flag}')" == 1 ]] || fail "the cursor is hidden after the end"
+}
 
 case $case_name in
   menu)  # the glyphs ¶ and √, every cell's colours
@@ -221,12 +225,14 @@ case $case_name in
     shows "Hit any key to return to system" || fail "no final prompt"
     keys x
     expect_status 0
+    expect_cursor_shown
     ;;
   farewell)  # the last screen's rows written once
     start 80 25
     wait_until "the menu" shows "[ESC] Exit"
     keys Escape
     expect_status 0
+    expect_cursor_shown
     [[ "$(pane_text | head -1)" == "$farewell" ]] || fail "the farewell is not on row 1"
     expect_once "$farewell"
     expect_plain_below 2
@@ -238,6 +244,7 @@ case $case_name in
     wait_until "the final prompt" shows "Hit any key to return to system"
     keys x
     expect_status 0
+    expect_cursor_shown
     expect_once "Overflow in module VOLTAMX1 at address "
     expect_once "Hit any key to return to system"
     expect_once "You selected option: O"
@@ -271,6 +278,7 @@ case $case_name in
     [[ "${lines[9]}" == "" ]] || fail "the prompt is not below the farewell"
     expect_once "$farewell"
     expect_plain_below 9
+    expect_cursor_shown
     ;;
   no_console)  # redirected handles, an argument or a failed write: one line on standard error, status 1
     "$wine" "$program" </dev/null >"$work/out" 2>"$work/err"
