@@ -346,10 +346,12 @@ void Win32ConsoleHost::bell() {
 std::vector<HostEvent> Win32ConsoleHost::take_events() {
   std::vector<HostEvent> events;
   DWORD count = 0;
+  // Each read is a round trip to the console: a paste comes in large reads.
+  constexpr DWORD per_read = 4096;
+  static std::vector<INPUT_RECORD> records(per_read);
   while (GetNumberOfConsoleInputEvents(handle(input_), &count) && count > 0) {
-    INPUT_RECORD records[64];
     DWORD got = 0;
-    if (!ReadConsoleInputW(handle(input_), records, 64, &got) || got == 0) break;
+    if (!ReadConsoleInputW(handle(input_), records.data(), per_read, &got) || got == 0) break;
     for (DWORD i = 0; i < got; ++i) {
       const INPUT_RECORD& r = records[i];
       if (r.EventType == KEY_EVENT) {
