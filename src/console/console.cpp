@@ -238,11 +238,13 @@ KeyEntry Console::next_entry() {
       if (!is_skipped(e)) return e;
     }
     present();
-    if (auto press = device_.wait_press(std::nullopt); press && press->entry) {
-      queue_.push_back(*press->entry);
-      // What came in with it belongs to the same arrival.
-      take_typed_ahead(1);
-    }
+    const auto press = device_.wait_press(std::nullopt);
+    const bool entered = press && press->entry;
+    if (entered) queue_.push_back(*press->entry);
+    // What came in with it belongs to the same arrival; presses that enter
+    // nothing (characters the code page lacks, in a paste of them) are
+    // passed over together, not one wait each.
+    take_typed_ahead(entered ? 1 : 0);
   }
 }
 

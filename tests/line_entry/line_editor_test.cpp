@@ -231,6 +231,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BurstCase{"pasted_then_typed_at_once", long_paste + "y", 1},
                       BurstCase{"typed_one_at_a_time", full_line + "yyyy", 4}));
 
+// What a long paste costs: the screen goes to the device when the bell rings
+// and when the editor waits, never once for every key the line refuses.
+class CountingDevice : public HeadlessDevice {
+ public:
+  using HeadlessDevice::HeadlessDevice;
+  void show(const ScreenCells& cells, const CursorView& cursor) override {
+    ++shows;
+    HeadlessDevice::show(cells, cursor);
+  }
+  int shows = 0;
+};
+
+TEST(LinePaste, ShowsTheScreenAFewTimesNotOncePerRefusedKey) {
+  CountingDevice device(parse_key_script("<ahead>" + std::string(100000, 'x') + "</ahead>"));
+  Console console(device);
+  LineEditor editor(console);
+  EXPECT_THROW(editor.edit(), ScriptUsedUp);
+  EXPECT_EQ(editor.text(), std::string(255, 'x'));
+  EXPECT_EQ(device.bells(), 1);
+  EXPECT_LE(device.shows, 3);
+}
+
 TEST_F(Editor, TabStopsAtTheLimit) {
   edit(std::string(250, 'x') + "<Tab>a<Enter>", 1, 1, "");
   EXPECT_EQ(editor->text(), std::string(250, 'x') + std::string(5, ' '));
