@@ -9,8 +9,9 @@
 # Ctrl+Break (x_console_cases.sh sends those to wine's own console window),
 # and does not follow a resized pane (the unit tests of the device cover
 # those). Its standard output follows whichever buffer is shown, so the
-# user's buffer is the program's by the end: the ending cases check that what
-# the user's window held comes back and the last screen stands in it once.
+# device shows the user's buffer again by a handle of its own: the ending
+# cases check that what the user's window held is there, the last screen
+# stands in it once, and the terminal's cursor shows.
 set -u
 case_name=$1
 wine=$2
