@@ -1,7 +1,8 @@
 // The terminal front end measured through a pseudo-terminal, as a user's
 // terminal emulator would see it: what the program writes and how fast.
 //
-//   build/terminal_pty [--idle-seconds N] [--keys N] [--starts N]
+//   build/terminal_pty [--idle-seconds N] [--keys N] [--starts N] [--paste BYTES]
+//   build/terminal_pty --paste-only BYTES
 //
 // It starts build/voltamperix on an 80x25 pseudo-terminal with TERM=xterm-256color (or
 // $VX_BENCH_TERM) and prints: the bytes of the first menu frame against the bytes of the glyphs it
@@ -10,7 +11,8 @@
 // device attributes question as terminals do and answering nothing, the bytes and the time from a
 // key written to the screen updated for each typed digit, the time from Esc to the farewell, the
 // peak resident memory, and the CPU time used while idle at the menu and at a prompt (the decibel
-// value of option Q).
+// value of option Q), and what a paste far longer than a line costs at that prompt: the time and
+// CPU from its first byte to the break report after it, and the bells it rang.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -263,13 +265,65 @@ void compare_starts(const std::string& dir, int starts, bool answering) {
       starts, p / 1e3, b / 1e3, p / b);
 }
 
+// A paste of `bytes` digits into the decibel prompt, written as a terminal
+// writes a paste, as fast as the program takes it, then Ctrl+C.
+void measure_paste(const std::string& dir, std::size_t bytes) {
+  Session s(dir + "/voltamperix", {});
+  s.read_until("[ESC] Exit", 20, nullptr);
+  s.write_key("q");
+  s.read_until("=Menu ?", 20, nullptr);
+  s.write_key("p");
+  s.read_until("dB value?", 50, nullptr);
+  const double cpu_before = s.cpu_seconds();
+  const auto started = Clock::now();
+  std::string paste(bytes, '1');
+  paste += '\x03';
+  std::string got;
+  std::size_t written = 0;
+  const int flags = fcntl(s.master, F_GETFL);
+  fcntl(s.master, F_SETFL, flags | O_NONBLOCK);
+  const auto give_up = started + std::chrono::seconds(600);
+  while (got.find("return to system") == std::string::npos) {
+    if (Clock::now() > give_up) die("the paste was not taken in 600 s");
+    pollfd fds{s.master, static_cast<short>(POLLIN | (written < paste.size() ? POLLOUT : 0)), 0};
+    if (poll(&fds, 1, 1000) <= 0) continue;
+    if (fds.revents & POLLOUT) {
+      const ssize_t n = write(s.master, paste.data() + written,
+                              std::min<std::size_t>(paste.size() - written, 65536));
+      if (n > 0) written += static_cast<std::size_t>(n);
+    }
+    if (fds.revents & POLLIN) {
+      char buffer[65536];
+      const ssize_t n = read(s.master, buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  const double seconds = micros_between(started, Clock::now()) / 1e6;
+  const double cpu = s.cpu_seconds() - cpu_before;
+  fcntl(s.master, F_SETFL, flags);
+  const auto bells = std::count(got.begin(), got.end(), '\a');
+  std::printf(
+      "paste of %zu digits into a 255-character prompt, then Ctrl+C: %.3f s to the break report,"
+      " %.3f s CPU, %ld bells, %zu bytes written back\n",
+      bytes, seconds, cpu, static_cast<long>(bells), got.size());
+  s.read_some(200);
+  s.write_key(" ");
+  s.end();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int idle_seconds = 10;
   int key_count = 2000;
   int compared_starts = 40;
+  std::size_t paste_bytes = 1 << 20;
   for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--paste") == 0) paste_bytes = std::strtoul(argv[i + 1], nullptr, 10);
+    if (std::strcmp(argv[i], "--paste-only") == 0) {
+      measure_paste(here(), std::strtoul(argv[i + 1], nullptr, 10));
+      return 0;
+    }
     if (std::strcmp(argv[i], "--idle-seconds") == 0) idle_seconds = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--keys") == 0) key_count = std::atoi(argv[i + 1]);
     if (std::strcmp(argv[i], "--starts") == 0) compared_starts = std::atoi(argv[i + 1]);
@@ -396,5 +450,6 @@ int main(int argc, char** argv) {
     std::printf("prompt session: exit status %d, peak resident memory %.2f MB\n", status,
                 static_cast<double>(peak_kb) / 1024.0);
   }
+  if (paste_bytes > 0) measure_paste(dir, paste_bytes);
   return 0;
 }

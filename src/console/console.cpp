@@ -179,9 +179,31 @@ void Console::print_here(TextView text) {
 
 // --- Keyboard ----------------------------------------------------------------
 
-void Console::take_typed_ahead() {
-  while (auto press = device_.typed_ahead())
-    if (press->entry) queue_.push_back(*press->entry);
+void Console::take_typed_ahead(std::size_t already_taken) {
+  std::size_t taken = already_taken;
+  while (auto press = device_.typed_ahead()) {
+    if (!press->entry) continue;
+    queue_.push_back(*press->entry);
+    ++taken;
+  }
+  if (taken > 0) note_arrival();
+}
+
+void Console::note_arrival() {
+  // Two ticks without a key are a pause no paste makes, whatever a device's
+  // reads cut it into; one tick could be a boundary crossed within a read.
+  const Ticks t = device_.now();
+  const bool quiet = t - last_arrival_ >= 2;
+  last_arrival_ = t;
+  const bool several = queue_.size() > 1;
+  if (quiet || !burst_) burst_bell_ = false;
+  burst_ = several || (burst_ && !quiet);
+}
+
+void Console::refuse_key() {
+  if (burst_bell_) return;
+  burst_bell_ = true;
+  beep();
 }
 
 Text Console::poll_key() {
@@ -206,16 +228,23 @@ Text Console::take_key() {
 }
 
 KeyEntry Console::next_entry() {
+  // The queue is read to its end before the device is asked again: a paste
+  // of any length costs one look at the device per read it came in.
+  if (queue_.empty()) take_typed_ahead();
   for (;;) {
-    take_typed_ahead();
     while (!queue_.empty()) {
       const KeyEntry e = queue_.front();
       queue_.pop_front();
       if (!is_skipped(e)) return e;
     }
     present();
-    if (auto press = device_.wait_press(std::nullopt); press && press->entry)
-      queue_.push_back(*press->entry);
+    const auto press = device_.wait_press(std::nullopt);
+    const bool entered = press && press->entry;
+    if (entered) queue_.push_back(*press->entry);
+    // What came in with it belongs to the same arrival; presses that enter
+    // nothing (characters the code page lacks, in a paste of them) are
+    // passed over together, not one wait each.
+    take_typed_ahead(entered ? 1 : 0);
   }
 }
 

@@ -46,6 +46,10 @@ class Console {
   Text read_char();
   void beep();
   [[noreturn]] void end_program();
+  // The bell for a key the line editor cannot take. Keys that come in one
+  // burst (a paste, keys that piled up while the program was busy) share one
+  // bell; a key that comes on its own rings its own.
+  void refuse_key();
 
   // --- Blocking key reads built on the queue -------------------------------
 
@@ -109,7 +113,8 @@ class Console {
   void fill_row(int row);
   void scroll_window();
   void apply_control(std::uint8_t code);
-  void take_typed_ahead();
+  void take_typed_ahead(std::size_t already_taken = 0);
+  void note_arrival();
   Cell current_cell(std::uint8_t code) const;
 
   Device& device_;
@@ -123,6 +128,12 @@ class Console {
   long scrolls_ = 0;
   Ending ending_ = Ending::normal;
   std::deque<KeyEntry> queue_;
+
+  // Keys came several at once lately, with no quiet between them, and
+  // whether one of them has rung the bell already.
+  bool burst_ = false;
+  bool burst_bell_ = false;
+  Ticks last_arrival_ = 0;
 
   struct PlainDisplay {
     ScreenCells cells;

@@ -70,6 +70,12 @@ void LineEditor::place_at_position() {
 }
 
 void LineEditor::show_change() {
+  // Most keys of a long paste change nothing: a whole-text compare tells so
+  // at once.
+  if (text_ == shown_) {
+    place_at_position();
+    return;
+  }
   std::size_t first = 0;
   while (first < shown_.size() && first < text_.size() && shown_[first] == text_[first]) ++first;
   const std::size_t last = std::max(shown_.size(), text_.size());
@@ -91,7 +97,7 @@ void LineEditor::type(char c) {
   if (!insert_ && position_ < text_.size()) {
     text_[position_] = c;
   } else if (text_.size() >= max_length) {
-    console_.beep();
+    console_.refuse_key();
     return;
   } else {
     text_.insert(position_, 1, c);
@@ -172,7 +178,7 @@ void LineEditor::press_ordinary(std::uint8_t c) {
     case code::ctrl_l:
     case code::ctrl_caret:
     case code::ctrl_underscore:
-      console_.beep();
+      console_.refuse_key();
       break;
     default:
       // Codes 1, 4, 15 to 17, 19, 22 to 26 and 32 to 255 are typed as glyphs.
@@ -234,7 +240,7 @@ void LineEditor::press_extended(std::uint8_t s) {
     default:
       if (s >= scan::f1 && s <= scan::f10) break;
       // Up and Down, PgUp, PgDn, Ctrl+Home and every other extended key.
-      console_.beep();
+      console_.refuse_key();
       break;
   }
 }

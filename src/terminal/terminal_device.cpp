@@ -159,8 +159,14 @@ void TerminalDevice::lost() {
 }
 
 void TerminalDevice::queue_decoded(const std::vector<Keystroke>& keys) {
+  // Characters the code page lacks that came in one read (a paste) share
+  // one bell.
+  bool rang = false;
   for (const Keystroke& key : keys) {
-    if (key.refused) bell();
+    if (key.refused && !rang) {
+      bell();
+      rang = true;
+    }
     pending_.push_back(key.press);
   }
 }

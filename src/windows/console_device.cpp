@@ -77,11 +77,17 @@ void ConsoleDevice::take_once(Unpaired& unpaired, bool from_record, KeyPress pre
 void ConsoleDevice::take(const std::vector<HostEvent>& events) {
   const KeyPress ctrl_c = KeyPress::of(KeyEntry::ordinary(3));
   const KeyPress ctrl_break = KeyPress::of(KeyEntry::break_entry());
+  // Characters the code page lacks that come in one batch (a paste) share
+  // one bell.
+  bool rang = false;
   for (const HostEvent& e : events) {
     switch (e.kind) {
       case HostEvent::Kind::key:
         for (const Keystroke& key : input_.translate(e.key)) {
-          if (key.refused) host_.bell();
+          if (key.refused && !rang) {
+            host_.bell();
+            rang = true;
+          }
           if (key.press.entry == ctrl_c.entry)
             take_once(ctrl_c_, true, key.press);
           else if (e.key.virtual_key == virtual_key::cancel)
@@ -92,6 +98,9 @@ void ConsoleDevice::take(const std::vector<HostEvent>& events) {
         break;
       case HostEvent::Kind::resized:
         resized_ = true;
+        break;
+      case HostEvent::Kind::focus_lost:
+        input_.focus_lost();
         break;
       case HostEvent::Kind::ctrl_c:
         // With the console's own handling of Ctrl+C off, it still arrives as

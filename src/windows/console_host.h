@@ -30,9 +30,10 @@ struct HostSize {
 };
 
 // What the console delivers besides drawing: key records, a change of the
-// window's size, and the two keys its control handler takes.
+// window's size, the window losing the keyboard, and the two keys its control
+// handler takes.
 struct HostEvent {
-  enum class Kind : std::uint8_t { key, resized, ctrl_c, ctrl_break };
+  enum class Kind : std::uint8_t { key, resized, focus_lost, ctrl_c, ctrl_break };
   Kind kind = Kind::key;
   ConsoleKeyRecord key{};
 };

@@ -99,6 +99,19 @@ bool is_modifier(std::uint16_t vk) {
          (vk >= 0xA0 && vk <= 0xA5);
 }
 
+// One bit for each of left and right Shift, Ctrl and Alt.
+unsigned modifier_bit(const ConsoleKeyRecord& r) {
+  if (r.virtual_key >= 0xA0 && r.virtual_key <= 0xA5) return 1u << (r.virtual_key - 0xA0);
+  constexpr int right_shift_make = 54;
+  const bool right = r.virtual_key == virtual_key::shift
+                         ? r.scan_code == right_shift_make
+                         : (r.control_state & console_state::enhanced_key) != 0;
+  const int pair = r.virtual_key == virtual_key::shift     ? 0
+                   : r.virtual_key == virtual_key::control ? 1
+                                                           : 2;
+  return 1u << (pair * 2 + (right ? 1 : 0));
+}
+
 Keystroke character(char16_t ch) {
   if (ch == 0) return Keystroke::nothing_typed();
   if (ch < 32 || ch == 127) return ordinary(ch);
@@ -148,19 +161,41 @@ Keystroke key_of(const ConsoleKeyRecord& r) {
 
 }  // namespace
 
+void ConsoleInput::focus_lost() {
+  alone_.focus_lost();
+  modifiers_down_ = 0;
+}
+
 std::vector<Keystroke> ConsoleInput::translate(const ConsoleKeyRecord& r) {
   if (!r.key_down) {
+    bool alone = false;
+    if (is_modifier(r.virtual_key)) {
+      const unsigned bit = modifier_bit(r);
+      // A release whose press this window never saw is nobody's press.
+      if (modifiers_down_ & bit) {
+        modifiers_down_ &= ~bit;
+        alone = alone_.modifier_up();
+      }
+    }
     // The release of Alt after a code typed on the keypad carries its
     // character.
     if (r.virtual_key == virtual_key::menu && r.character != 0) return {character(r.character)};
+    if (alone) return {Keystroke::nothing_typed()};
     return {};
   }
+  if (is_modifier(r.virtual_key)) {
+    const unsigned bit = modifier_bit(r);
+    if (!(modifiers_down_ & bit)) {
+      modifiers_down_ |= bit;
+      alone_.modifier_down();
+    }
+    return {};
+  }
+  alone_.other_key_down();
   if (r.virtual_key == virtual_key::cancel) return {Keystroke::of(KeyEntry::break_entry())};
 
   Keystroke key;
-  if (is_modifier(r.virtual_key)) {
-    key = Keystroke::nothing_typed();
-  } else if (r.character >= 0xD800 && r.character <= 0xDBFF) {
+  if (r.character >= 0xD800 && r.character <= 0xDBFF) {
     high_surrogate_ = true;  // the character's second half follows
     return {};
   } else if (r.character >= 0xDC00 && r.character <= 0xDFFF) {

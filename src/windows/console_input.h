@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/modifier_alone.h"
 #include "console/pc_keyboard.h"
 
 namespace vx {
@@ -41,16 +42,24 @@ inline constexpr std::uint16_t menu = 0x12;  // Alt
 // keys that type no character (cursor, editing and function keys, and every
 // key held with Alt) from the make code and the Shift, Ctrl and Alt state, by
 // the PC keyboard's own table. A character that code page 437 lacks is
-// refused: it is not typed, the bell rings. Shift, Ctrl or Alt pressed alone is a press
-// that enters nothing; releases enter nothing and are no presses, except the
-// release of Alt that ends a code typed on the keypad. Ctrl+Break's record is
-// the break entry, and so is Ctrl+Alt+C, as on a terminal.
+// refused: it is not typed, the bell rings. Shift, Ctrl or Alt counts as
+// pressed alone (a press that enters nothing) at its release, and only when
+// no other key went down while it was held, so that Ctrl+C, Alt+Tab and the
+// like never end a wait. Other releases enter nothing and are no presses,
+// except the release of Alt that ends a code typed on the keypad. Ctrl+Break's
+// record is the break entry, and so is Ctrl+Alt+C, as on a terminal.
 class ConsoleInput {
  public:
   std::vector<Keystroke> translate(const ConsoleKeyRecord& record);
+  // The window lost the keyboard: a modifier let go elsewhere is no press.
+  void focus_lost();
 
  private:
   bool high_surrogate_ = false;
+  ModifierAlone alone_;
+  // Which of the six modifier keys are down, one bit each: a held key's
+  // repeated records are one press.
+  unsigned modifiers_down_ = 0;
 };
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -37,6 +38,17 @@ struct Signals {
 
 Signals signals;
 
+// What the handler gives back when the console ends the program (its window
+// closed, the user logging off): the user's buffer shown and the keyboard as
+// it was, for whatever else shares the console.
+struct LastResort {
+  std::atomic<HANDLE> user_buffer{nullptr};
+  HANDLE input = nullptr;
+  DWORD input_mode = 0;
+};
+
+LastResort last_resort;
+
 BOOL WINAPI on_control(DWORD type) {
   HostEvent::Kind kind;
   if (type == CTRL_C_EVENT) {
@@ -44,7 +56,11 @@ BOOL WINAPI on_control(DWORD type) {
   } else if (type == CTRL_BREAK_EVENT) {
     kind = HostEvent::Kind::ctrl_break;
   } else {
-    return FALSE;  // closing the window or logging off ends the program
+    if (const HANDLE user = last_resort.user_buffer.exchange(nullptr)) {
+      SetConsoleActiveScreenBuffer(user);
+      SetConsoleMode(last_resort.input, last_resort.input_mode);
+    }
+    return FALSE;  // the program ends
   }
   {
     std::lock_guard<std::mutex> guard(signals.lock);
@@ -96,16 +112,38 @@ std::optional<std::string> console_problem() {
   return std::nullopt;
 }
 
-Win32ConsoleHost::Win32ConsoleHost() {
+struct Win32ConsoleHost::Found {
+  bool have_info = false;
+  CONSOLE_SCREEN_BUFFER_INFOEX info{};
+  bool have_cursor = false;
+  CONSOLE_CURSOR_INFO cursor{};
+  bool have_mode = false;
+  DWORD output_mode = 0;
+};
+
+Win32ConsoleHost::Win32ConsoleHost() : found_(std::make_unique<Found>()) {
   input_ = GetStdHandle(STD_INPUT_HANDLE);
-  user_buffer_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  std_output_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  // The console's own name for the buffer shown now, which is the user's.
+  const HANDLE conout =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  own_user_handle_ = conout != INVALID_HANDLE_VALUE;
+  user_buffer_ = own_user_handle_ ? conout : std_output_;
   DWORD mode = 0;
   GetConsoleMode(handle(input_), &mode);
   input_mode_ = mode;
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(handle(user_buffer_), &info)) user_attributes_ = info.wAttributes;
+  Found& found = *found_;
+  found.info.cbSize = sizeof found.info;
+  found.have_info = GetConsoleScreenBufferInfoEx(handle(user_buffer_), &found.info) != FALSE;
+  if (found.have_info) user_attributes_ = found.info.wAttributes;
+  found.have_cursor = GetConsoleCursorInfo(handle(user_buffer_), &found.cursor) != FALSE;
+  found.have_mode = GetConsoleMode(handle(user_buffer_), &found.output_mode) != FALSE;
 
   signals.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  last_resort.input = handle(input_);
+  last_resort.input_mode = input_mode_;
+  last_resort.user_buffer = handle(user_buffer_);
   SetConsoleCtrlHandler(on_control, TRUE);
   // Ctrl+C as a key, sizes reported, no line editing or echo; quick edit
   // stays as the user has it.
@@ -120,14 +158,15 @@ Win32ConsoleHost::Win32ConsoleHost() {
   CONSOLE_CURSOR_INFO hidden{25, FALSE};
   SetConsoleCursorInfo(handle(buffer_), &hidden);
   SetConsoleActiveScreenBuffer(handle(buffer_));
-  user_buffer_follows_ = user_buffer_follows_shown();
+  std_output_follows_ = follows_shown(std_output_);
+  user_buffer_lost_ = std_output_follows_ && (!own_user_handle_ || follows_shown(user_buffer_));
   schedule_cursor_again();
 }
 
 void Win32ConsoleHost::schedule_cursor_again() {
   // Seen only with the consoles whose standard output follows the shown
   // buffer; elsewhere the buffer's own cursor is what shows.
-  if (!user_buffer_follows_) return;
+  if (!std_output_follows_) return;
   const ConsoleMicros t = now();
   cursor_again_ = {t + 50'000, t + 250'000, t + 1'000'000};
 }
@@ -168,10 +207,10 @@ void Win32ConsoleHost::save_user_window() {
   user_window_ = std::move(saved);
 }
 
-bool Win32ConsoleHost::user_buffer_follows_shown() {
+bool Win32ConsoleHost::follows_shown(void* output) {
   // A mark in the program's buffer that the user's buffer cannot hold there
-  // now: read back through the user's handle, it tells which buffer that is.
-  const HANDLE out = handle(user_buffer_);
+  // now: read back through the other handle, it tells which buffer that is.
+  const HANDLE out = handle(output);
   WCHAR before = L' ';
   DWORD count = 0;
   if (!ReadConsoleOutputCharacterW(out, &before, 1, COORD{0, 0}, &count) || count != 1)
@@ -203,16 +242,52 @@ Win32ConsoleHost::~Win32ConsoleHost() {
   SetConsoleCtrlHandler(on_control, FALSE);
   if (signals.wake) CloseHandle(signals.wake);
   signals.wake = nullptr;
+  if (own_user_handle_) CloseHandle(handle(user_buffer_));
 }
 
 void Win32ConsoleHost::restore() {
   if (restored_) return;
   restored_ = true;
+  last_resort.user_buffer = nullptr;
   SetConsoleActiveScreenBuffer(handle(user_buffer_));
   SetConsoleMode(handle(input_), input_mode_);
   FlushConsoleInputBuffer(handle(input_));  // keys typed at the program are not the shell's
   if (buffer_) CloseHandle(handle(buffer_));
   buffer_ = nullptr;
+  put_back_found();
+}
+
+void Win32ConsoleHost::put_back_found() {
+  const Found& found = *found_;
+  const HANDLE out = handle(user_buffer_);
+  if (user_buffer_lost_ && found.have_info) {
+    // The program's buffer stands in for the user's: it gets the user's
+    // size (and so its scroll-back), window and colours.
+    CONSOLE_SCREEN_BUFFER_INFOEX info = found.info;
+    SetConsoleScreenBufferInfoEx(out, &info);
+    CONSOLE_SCREEN_BUFFER_INFO now{};
+    if (GetConsoleScreenBufferInfo(out, &now)) {
+      const SMALL_RECT& w = found.info.srWindow;
+      const SHORT width = static_cast<SHORT>(w.Right - w.Left + 1);
+      const SHORT height = static_cast<SHORT>(w.Bottom - w.Top + 1);
+      // The buffer first where it grows, the window first where it shrinks:
+      // a window never stands outside its buffer.
+      SetConsoleScreenBufferSize(out, COORD{std::max(found.info.dwSize.X, now.dwSize.X),
+                                            std::max(found.info.dwSize.Y, now.dwSize.Y)});
+      SMALL_RECT window{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
+      SetConsoleWindowInfo(out, TRUE, &window);
+      SetConsoleScreenBufferSize(out, found.info.dwSize);
+    }
+  }
+  if (found.have_mode) SetConsoleMode(out, found.output_mode);
+  if (found.have_cursor) {
+    // The other state first: a console drawn on a terminal sends the
+    // cursor's state only when it changes.
+    CONSOLE_CURSOR_INFO other = found.cursor;
+    other.bVisible = !found.cursor.bVisible;
+    SetConsoleCursorInfo(out, &other);
+    SetConsoleCursorInfo(out, &found.cursor);
+  }
 }
 
 // --- The program's buffer -------------------------------------------------------
@@ -271,10 +346,12 @@ void Win32ConsoleHost::bell() {
 std::vector<HostEvent> Win32ConsoleHost::take_events() {
   std::vector<HostEvent> events;
   DWORD count = 0;
+  // Each read is a round trip to the console: a paste comes in large reads.
+  constexpr DWORD per_read = 4096;
+  static std::vector<INPUT_RECORD> records(per_read);
   while (GetNumberOfConsoleInputEvents(handle(input_), &count) && count > 0) {
-    INPUT_RECORD records[64];
     DWORD got = 0;
-    if (!ReadConsoleInputW(handle(input_), records, 64, &got) || got == 0) break;
+    if (!ReadConsoleInputW(handle(input_), records.data(), per_read, &got) || got == 0) break;
     for (DWORD i = 0; i < got; ++i) {
       const INPUT_RECORD& r = records[i];
       if (r.EventType == KEY_EVENT) {
@@ -290,6 +367,8 @@ std::vector<HostEvent> Win32ConsoleHost::take_events() {
         events.push_back(e);
       } else if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
         events.push_back(HostEvent{HostEvent::Kind::resized});
+      } else if (r.EventType == FOCUS_EVENT && !r.Event.FocusEvent.bSetFocus) {
+        events.push_back(HostEvent{HostEvent::Kind::focus_lost});
       }
     }
   }
@@ -333,7 +412,7 @@ void Win32ConsoleHost::hand_back(const std::vector<HostCell>& cells, int columns
   restore();
   // Where the user's buffer was lost, the program's last screen would stand
   // in it once already, and the last rows below it again.
-  if (user_buffer_follows_) write_back_user_window();
+  if (user_buffer_lost_) write_back_user_window();
   const HANDLE out = handle(user_buffer_);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(out, &info) || rows <= 0) return;

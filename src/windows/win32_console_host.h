@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,15 +42,27 @@ class Win32ConsoleHost : public ConsoleHost {
   // Handles kept opaque here, so that users of the class need no system
   // headers.
   void* input_ = nullptr;
+  void* std_output_ = nullptr;
+  // The buffer shown when the program started, by a handle of its own: some
+  // consoles hand the program a standard output that follows whichever
+  // buffer is shown, and through it the user's buffer could not be shown
+  // again.
   void* user_buffer_ = nullptr;
+  bool own_user_handle_ = false;
   void* buffer_ = nullptr;
   unsigned long input_mode_ = 0;
   std::uint16_t user_attributes_ = 0x07;
   bool restored_ = false;
 
-  // Some consoles hand the program a standard output that follows whichever
-  // buffer is shown, so that the user's buffer is lost once the program's is
-  // shown. What the user's window showed is kept to be written back.
+  // Everything of the user's buffer the program could leave changed: its
+  // size, window, colours, cursor and modes, given back at the end.
+  struct Found;
+  std::unique_ptr<Found> found_;
+  void put_back_found();
+
+  // Where even that handle followed the shown buffer, the user's buffer is
+  // lost once the program's is shown. What the user's window showed is kept
+  // to be written back.
   struct UserWindow {
     int columns = 0, rows = 0;
     int cursor_column = 0, cursor_row = 0;  // within the window
@@ -68,9 +81,10 @@ class Win32ConsoleHost : public ConsoleHost {
   std::vector<ConsoleMicros> cursor_again_;  // the moments still to come
   void schedule_cursor_again();
   void set_cursor_again_when_due();
-  bool user_buffer_follows_ = false;
+  bool std_output_follows_ = false;
+  bool user_buffer_lost_ = false;
   void save_user_window();
-  bool user_buffer_follows_shown();
+  bool follows_shown(void* output);
   void write_back_user_window();
 };
 

@@ -153,8 +153,14 @@ TEST(KeysAcrossDevices, EveryDeviceHandsTheConsoleTheSameKey) {
       EXPECT_EQ(describe(from_browser(*e.browser)), want) << e.name << " in the browser";
     }
     if (e.windows) {
+      // Pressed and let go, as a keyboard does: a modifier alone counts at
+      // its release.
       ConsoleInput input;
-      EXPECT_EQ(describe(input.translate(*e.windows)), want) << e.name << " on Windows";
+      std::vector<Keystroke> got = input.translate(*e.windows);
+      ConsoleKeyRecord release = *e.windows;
+      release.key_down = false;
+      for (const Keystroke& k : input.translate(release)) got.push_back(k);
+      EXPECT_EQ(describe(got), want) << e.name << " on Windows";
     }
     if (e.script) {
       EXPECT_EQ(describe(from_script(e.script)), want) << e.name << " in a key script";

@@ -189,6 +189,70 @@ TEST_F(Editor, The256thCharacterBeepsAndIsNotTaken) {
   EXPECT_EQ(row(4), std::string(15, 'x'));
 }
 
+// A paste arrives as keys typed ahead. What the line cannot hold is dropped,
+// and the keys of one burst share one bell; keys pressed one at a time, or
+// after a pause of two ticks, ring their own.
+struct BurstCase {
+  const char* name;
+  std::string script;
+  int bells;
+};
+
+std::ostream& operator<<(std::ostream& out, const BurstCase& c) {
+  return out << c.name;
+}
+
+class BurstTest : public Editor, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(BurstTest, KeysOfOneBurstShareOneBell) {
+  edit(GetParam().script + "<Enter>", 1, 1, "");
+  EXPECT_EQ(editor->text(), std::string(255, 'x'));
+  EXPECT_EQ(device->bells(), GetParam().bells);
+  EXPECT_EQ(row(4), std::string(15, 'x'));
+}
+
+const std::string full_line(255, 'x');
+const std::string long_paste = "<ahead>" + std::string(1000, 'x') + "</ahead>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, BurstTest,
+    ::testing::Values(BurstCase{"one_paste", long_paste, 1},
+                      // Refused keys of every sort inside the paste ring no more bells.
+                      BurstCase{"refused_keys_inside",
+                                "<ahead>" + full_line + "yy<Up><PgDn><C-g>z</ahead>", 1},
+                      // The paste rings once even where the line was full before it.
+                      BurstCase{"into_a_full_line", full_line + long_paste, 1},
+                      BurstCase{"typed_then_pasted", full_line + "y<tick:2>" + long_paste, 2},
+                      // A key pressed and a paste that came in with it are one burst.
+                      BurstCase{"typed_with_a_paste", full_line + "y" + long_paste, 1},
+                      BurstCase{"pasted_then_typed_after_a_pause", long_paste + "<tick:2>yz", 3},
+                      BurstCase{"two_pastes_apart", long_paste + "<tick:2>" + long_paste, 2},
+                      // Within a tick of the paste, a key still belongs to it.
+                      BurstCase{"pasted_then_typed_at_once", long_paste + "y", 1},
+                      BurstCase{"typed_one_at_a_time", full_line + "yyyy", 4}));
+
+// What a long paste costs: the screen goes to the device when the bell rings
+// and when the editor waits, never once for every key the line refuses.
+class CountingDevice : public HeadlessDevice {
+ public:
+  using HeadlessDevice::HeadlessDevice;
+  void show(const ScreenCells& cells, const CursorView& cursor) override {
+    ++shows;
+    HeadlessDevice::show(cells, cursor);
+  }
+  int shows = 0;
+};
+
+TEST(LinePaste, ShowsTheScreenAFewTimesNotOncePerRefusedKey) {
+  CountingDevice device(parse_key_script("<ahead>" + std::string(100000, 'x') + "</ahead>"));
+  Console console(device);
+  LineEditor editor(console);
+  EXPECT_THROW(editor.edit(), ScriptUsedUp);
+  EXPECT_EQ(editor.text(), std::string(255, 'x'));
+  EXPECT_EQ(device.bells(), 1);
+  EXPECT_LE(device.shows, 3);
+}
+
 TEST_F(Editor, TabStopsAtTheLimit) {
   edit(std::string(250, 'x') + "<Tab>a<Enter>", 1, 1, "");
   EXPECT_EQ(editor->text(), std::string(250, 'x') + std::string(5, ' '));

@@ -9,8 +9,9 @@
 # Ctrl+Break (x_console_cases.sh sends those to wine's own console window),
 # and does not follow a resized pane (the unit tests of the device cover
 # those). Its standard output follows whichever buffer is shown, so the
-# user's buffer is the program's by the end: the ending cases check that what
-# the user's window held comes back and the last screen stands in it once.
+# device shows the user's buffer again by a handle of its own: the ending
+# cases check that what the user's window held is there, the last screen
+# stands in it once, and the terminal's cursor shows.
 set -u
 case_name=$1
 wine=$2
@@ -173,6 +174,10 @@ expect_status() {
   wait_until "the program to end" ended
   [[ "$(cat "$work/status")" == "$1" ]] || fail "exit status $(cat "$work/status"), expected $1"
 }
+# The terminal's cursor shows again once the program has ended.
+expect_cursor_shown() {
+  [[ "$(tm display -p -t vx '#{cursor_flag}')" == 1 ]] || fail "the cursor is hidden after the end"
+}
 
 case $case_name in
   menu)  # the glyphs ¶ and √, every cell's colours
@@ -221,12 +226,14 @@ case $case_name in
     shows "Hit any key to return to system" || fail "no final prompt"
     keys x
     expect_status 0
+    expect_cursor_shown
     ;;
   farewell)  # the last screen's rows written once
     start 80 25
     wait_until "the menu" shows "[ESC] Exit"
     keys Escape
     expect_status 0
+    expect_cursor_shown
     [[ "$(pane_text | head -1)" == "$farewell" ]] || fail "the farewell is not on row 1"
     expect_once "$farewell"
     expect_plain_below 2
@@ -238,6 +245,7 @@ case $case_name in
     wait_until "the final prompt" shows "Hit any key to return to system"
     keys x
     expect_status 0
+    expect_cursor_shown
     expect_once "Overflow in module VOLTAMX1 at address "
     expect_once "Hit any key to return to system"
     expect_once "You selected option: O"
@@ -271,6 +279,7 @@ case $case_name in
     [[ "${lines[9]}" == "" ]] || fail "the prompt is not below the farewell"
     expect_once "$farewell"
     expect_plain_below 9
+    expect_cursor_shown
     ;;
   no_console)  # redirected handles, an argument or a failed write: one line on standard error, status 1
     "$wine" "$program" </dev/null >"$work/out" 2>"$work/err"

@@ -259,17 +259,36 @@ TEST(ConsoleDeviceKeys, TypedAheadNeverWaits) {
 TEST(ConsoleDeviceKeys, ControlHandlerKeysModifiersAndRefusedCharacters) {
   RecordingHost host;
   ConsoleDevice device(host);
-  host.typed_ahead = {signal(HostEvent::Kind::ctrl_c), signal(HostEvent::Kind::ctrl_break),
-                      key(0, 42, console_state::shift, 0x10), key(u'\u20AC')};
+  const HostEvent shift_down = key(0, 42, console_state::shift, 0x10);
+  const HostEvent shift_up{HostEvent::Kind::key, ConsoleKeyRecord{false, 1, 0x10, 42, 0, 0}};
+  host.typed_ahead = {signal(HostEvent::Kind::ctrl_c),
+                      signal(HostEvent::Kind::ctrl_break),
+                      shift_down,
+                      shift_up,
+                      key(u'\u20AC'),
+                      key(u'\u20AC'),
+                      shift_down,
+                      signal(HostEvent::Kind::focus_lost),
+                      shift_up,
+                      key(u'a', 30)};
   EXPECT_EQ(device.typed_ahead()->entry, KeyEntry::ordinary(3));
   EXPECT_EQ(device.typed_ahead()->entry, KeyEntry::break_entry());
   auto shift = device.typed_ahead();
-  ASSERT_TRUE(shift.has_value()) << "Shift alone is a press";
+  ASSERT_TRUE(shift.has_value()) << "Shift pressed and let go alone is a press";
   EXPECT_FALSE(shift->entry.has_value());
-  EXPECT_EQ(host.bells, 1) << "the euro sign is refused with the bell";
-  auto euro = device.typed_ahead();
-  ASSERT_TRUE(euro.has_value());
-  EXPECT_FALSE(euro->entry.has_value());
+  EXPECT_EQ(host.bells, 1) << "the euro signs of one batch are refused with one bell";
+  for (int i = 0; i < 2; ++i) {
+    auto euro = device.typed_ahead();
+    ASSERT_TRUE(euro.has_value());
+    EXPECT_FALSE(euro->entry.has_value());
+  }
+  // Shift let go after the window lost the keyboard is no press.
+  EXPECT_EQ(device.typed_ahead()->entry, KeyEntry::ordinary('a'));
+  EXPECT_FALSE(device.typed_ahead().has_value());
+  // A refused character in a later batch rings again.
+  host.typed_ahead = {key(u'\u20AC')};
+  device.typed_ahead();
+  EXPECT_EQ(host.bells, 2);
 }
 
 // A console may report Ctrl+C and Ctrl+Break both as a key record and as a

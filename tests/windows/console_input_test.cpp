@@ -87,14 +87,14 @@ const RecordCase record_cases[] = {
     {"micro sign", down(0xDE, 43, u'\u00B5'), {ord(230)}},
     {"Greek mu typed for the micro sign", down(0, 0, u'\u03BC'), {ord(230)}},
     {"a character code page 437 lacks", down(0, 0, u'\u20AC'), {refused}},
-    {"Shift alone", down(0x10, 42, 0, st::shift), {nothing}},
-    {"Ctrl alone", down(0x11, 29, 0, st::left_ctrl), {nothing}},
-    {"Alt alone", down(0x12, 56, 0, st::left_alt), {nothing}},
-    {"right Alt alone", down(0x12, 56, 0, st::right_alt | st::enhanced_key), {nothing}},
+    // A modifier going down is no press yet: it may begin a chord.
+    {"Shift going down", down(0x10, 42, 0, st::shift), {}},
+    {"Ctrl going down", down(0x11, 29, 0, st::left_ctrl), {}},
+    {"Alt going down", down(0x12, 56, 0, st::left_alt), {}},
     {"an unknown key", down(0, 0, 0), {nothing}},
     {"a held key repeats", {true, 3, 0x58, 45, u'x', 0}, {ord('x'), ord('x'), ord('x')}},
     {"a release", {false, 1, 0x41, 30, u'a', 0}, {}},
-    {"the release of Shift", {false, 1, 0x10, 42, 0, 0}, {}},
+    {"the release of a Shift this window never saw go down", {false, 1, 0x10, 42, 0, 0}, {}},
     {"Alt let go after a keypad code", {false, 1, 0x12, 56, u'\u00E9', 0}, {ord(130)}},
     {"Ctrl+Break", down(0x03, 70, 0, st::left_ctrl), {brk}},
     {"Ctrl+Break as wine's console window reports it", down(0x03, 69, 0, st::left_ctrl), {brk}},
@@ -109,6 +109,72 @@ TEST(ConsoleInput, EachRecordGivesThePcKey) {
   for (const RecordCase& c : record_cases) {
     ConsoleInput input;
     EXPECT_EQ(describe(input.translate(c.record)), describe(c.expected)) << c.name;
+  }
+}
+
+ConsoleKeyRecord up(std::uint16_t vk, std::uint16_t scan, char16_t ch, std::uint32_t state = 0) {
+  return {false, 1, vk, scan, ch, state};
+}
+
+// Runs of records, with a lost focus where a record has the virtual key 0xFF.
+struct RunCase {
+  const char* name;
+  std::vector<ConsoleKeyRecord> records;
+  std::vector<Keystroke> expected;
+};
+
+const ConsoleKeyRecord focus_lost_mark{true, 1, 0xFF, 0, 0, 0};
+const ConsoleKeyRecord ctrl_down = down(0x11, 29, 0, st::left_ctrl);
+const ConsoleKeyRecord ctrl_up = up(0x11, 29, 0);
+const ConsoleKeyRecord shift_down = down(0x10, 42, 0, st::shift);
+const ConsoleKeyRecord shift_up = up(0x10, 42, 0);
+const ConsoleKeyRecord alt_down = down(0x12, 56, 0, st::left_alt);
+
+const RunCase run_cases[] = {
+    {"Ctrl tapped counts at its release", {ctrl_down, ctrl_up}, {nothing}},
+    {"Ctrl held repeats, one press", {ctrl_down, ctrl_down, ctrl_down, ctrl_up}, {nothing}},
+    {"Ctrl+C copies and ends nothing",
+     {ctrl_down, down(0x43, 46, 3, st::left_ctrl), up(0x43, 46, 3, st::left_ctrl), ctrl_up},
+     {ord(3)}},
+    {"a capital letter", {shift_down, down(0x41, 30, u'A', st::shift), shift_up}, {ord('A')}},
+    {"Ctrl and Shift together count once, at the last release",
+     {ctrl_down, shift_down, shift_up, ctrl_up},
+     {nothing}},
+    {"Alt+Tab: the release lands in another window",
+     {alt_down, down(0x09, 15, 9, st::left_alt), focus_lost_mark, up(0x12, 56, 0)},
+     {ext(165)}},
+    {"Alt held while the focus goes, let go here",
+     {alt_down, focus_lost_mark, up(0x12, 56, 0)},
+     {}},
+    {"left and right Shift are two keys",
+     {shift_down, down(0x10, 54, 0, st::shift), up(0x10, 54, 0), shift_up},
+     {nothing}},
+    {"AltGr+Q types @ and no press alone",
+     {ctrl_down, down(0x12, 56, 0, st::right_alt | st::left_ctrl | st::enhanced_key),
+      down(0x51, 16, u'@', st::right_alt | st::left_ctrl), up(0x12, 56, 0, st::enhanced_key),
+      ctrl_up},
+     {ord('@')}},
+    {"a keypad code typed with Alt is its character alone",
+     {alt_down, down(0x61, 79, 0, st::left_alt), down(0x62, 80, 0, st::left_alt),
+      down(0x63, 81, 0, st::left_alt), up(0x12, 56, u'\u00E9')},
+     {nothing, nothing, nothing, ord(130)}},
+    {"a chord, then a tap",
+     {ctrl_down, down(0x41, 30, 1, st::left_ctrl), ctrl_up, ctrl_down, ctrl_up},
+     {ord(1), nothing}},
+};
+
+TEST(ConsoleInput, AModifierCountsAloneOnlyAtItsReleaseWithNothingBetween) {
+  for (const RunCase& c : run_cases) {
+    ConsoleInput input;
+    std::vector<Keystroke> got;
+    for (const ConsoleKeyRecord& r : c.records) {
+      if (r.virtual_key == 0xFF) {
+        input.focus_lost();
+        continue;
+      }
+      for (const Keystroke& k : input.translate(r)) got.push_back(k);
+    }
+    EXPECT_EQ(describe(got), describe(c.expected)) << c.name;
   }
 }
 

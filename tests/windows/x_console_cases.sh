@@ -107,6 +107,22 @@ type_keys k 1 0 0 0 Return 1 0 0 0 Return
 type_keys Shift_L Escape
 expect_end "Shift alone did not end the wait after the result"
 
+# Ctrl held is no press until it is let go, and then none if a key went down
+# meanwhile: Ctrl+Esc ends option K's result wait (as Esc would), and the
+# program waits at the menu until the x. Had Ctrl going down ended the wait,
+# the Esc would end the program at the menu.
+case_name=ctrl_counts_at_its_release
+start
+type_keys k 1 0 0 0 Return 1 0 0 0 Return
+xdotool keydown Control_L
+sleep 0.3
+type_keys Escape
+xdotool keyup Control_L
+sleep 2
+[[ -s "$work/status" ]] && fail "Ctrl going down ended the result's wait"
+type_keys x
+expect_end "x at the menu did not end the program"
+
 # Ctrl+Break at a prompt: the break report; the key after its short pause ends
 # the program (typed into the entry instead, it would not).
 case_name=ctrl_break
