@@ -12,14 +12,14 @@
 EM_JS(void, vx_host_frame, (const std::uint8_t* frame, int length),
       { Module.vxHost.frame(HEAPU8.subarray(frame, frame + length)); });
 
-// The oldest queued key event: its key and code into the buffers, the
-// modifier flags as the result; -1 when none is queued.
+// The oldest queued key event: its key and code into the buffers, its kind
+// and modifier flags as the result; -1 when none is queued.
 EM_JS(int, vx_host_take_key, (char* key, int key_size, char* code, int code_size), {
   const event = Module.vxHost.takeKey();
   if (!event) return -1;
   stringToUTF8(event.key, key, key_size);
   stringToUTF8(event.code, code, code_size);
-  return event.modifiers;
+  return event.flags;
 });
 
 // Resolves to 1 when a key event is queued, to 0 when the timer has reached
@@ -31,7 +31,9 @@ EM_JS(double, vx_host_now, (), { return Module.vxHost.now(); });
 
 EM_ASYNC_JS(void, vx_host_pause, (double ticks), { await Module.vxHost.pause(ticks); });
 
-EM_JS(void, vx_host_bell, (), { Module.vxHost.bell(); });
+// `refused`: the bell for a character the code page lacks, rather than the
+// program's own.
+EM_JS(void, vx_host_bell, (int refused), { Module.vxHost.bell(refused != = 0); });
 
 EM_ASYNC_JS(void, vx_host_wait_restart, (int ending, int status),
             { await Module.vxHost.waitRestart(ending, status); });
@@ -51,12 +53,30 @@ std::optional<KeyPress> BrowserDevice::next_queued() {
   char key[64];
   char code[64];
   for (;;) {
-    const int modifiers = vx_host_take_key(key, sizeof key, code, sizeof code);
-    if (modifiers < 0) return std::nullopt;
-    const std::optional<Keystroke> keystroke =
-        browser_keystroke({key, code, static_cast<unsigned>(modifiers)});
+    const int flags = vx_host_take_key(key, sizeof key, code, sizeof code);
+    if (flags < 0) return std::nullopt;
+    const BrowserKey event{key, code, static_cast<unsigned>(flags) & browser_modifier_flags};
+    switch (static_cast<BrowserEvent>(static_cast<unsigned>(flags) >> browser_event_shift)) {
+      case BrowserEvent::press:
+        break;
+      case BrowserEvent::release:
+        if (alone_.modifier_up()) return KeyPress::modifier_alone();
+        continue;
+      case BrowserEvent::kept_by_page:
+        alone_.other_key_down();
+        continue;
+      case BrowserEvent::focus_lost:
+        alone_.focus_lost();
+        continue;
+    }
+    if (browser_modifier_key(event.key)) {
+      alone_.modifier_down();
+      continue;
+    }
+    alone_.other_key_down();
+    const std::optional<Keystroke> keystroke = browser_keystroke(event);
     if (!keystroke) continue;
-    if (keystroke->refused) bell();
+    if (keystroke->refused) vx_host_bell(1);
     return keystroke->press;
   }
 }
@@ -83,7 +103,7 @@ void BrowserDevice::pause(Ticks ticks) {
 }
 
 void BrowserDevice::bell() {
-  vx_host_bell();
+  vx_host_bell(0);
 }
 
 void BrowserDevice::finish() {

@@ -59,6 +59,24 @@ TEST(BrowserKeys, CharactersAsTypedInCodePage437) {
   });
 }
 
+// What input methods for East Asian scripts type: the full-width forms are
+// their ASCII characters, and the code page's signs among them its own.
+TEST(BrowserKeys, FullWidthFormsTypeTheirNarrowCharacters) {
+  expect_meanings({
+      {"\xEF\xBC\x94", "", 0, press, ord('4')},        // full-width 4
+      {"\xEF\xBC\x8E", "", 0, press, ord('.')},        // full-width full stop
+      {"\xEF\xBC\xA5", "", 0, press, ord('E')},        // full-width E
+      {"\xEF\xBD\x9E", "", 0, press, ord('~')},        // the last of the forms
+      {"\xE3\x80\x80", "", 0, press, ord(' ')},        // ideographic space
+      {"\xEF\xBF\xA5", "", 0, press, ord(157)},        // full-width yen
+      {"\xEF\xBF\xA1", "", 0, press, ord(156)},        // full-width pound
+      {"\xEF\xBD\xA1", "", 0, refused, std::nullopt},  // a half-width form: no such character
+      {"\xEF\xBD\x91", "KeyQ", C, press, ord(17)},     // Ctrl with a full-width q is Ctrl+Q
+  });
+  EXPECT_TRUE(browser_modifier_key("Control"));
+  EXPECT_FALSE(browser_modifier_key("Meta"));
+}
+
 TEST(BrowserKeys, ModifiersAloneEndAWaitAndEnterNothing) {
   expect_meanings({
       {"Shift", "ShiftLeft", S, press, std::nullopt},
