@@ -33,7 +33,7 @@ EM_ASYNC_JS(void, vx_host_pause, (double ticks), { await Module.vxHost.pause(tic
 
 // `refused`: the bell for a character the code page lacks, rather than the
 // program's own.
-EM_JS(void, vx_host_bell, (int refused), { Module.vxHost.bell(refused != = 0); });
+EM_JS(void, vx_host_bell, (int refused), { Module.vxHost.bell(refused); });
 
 EM_ASYNC_JS(void, vx_host_wait_restart, (int ending, int status),
             { await Module.vxHost.waitRestart(ending, status); });
