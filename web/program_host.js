@@ -28,6 +28,8 @@ window.VxProgramHost = (() => {
     let ended = null;
     let bells = 0; // the program's bells
     let rings = 0; // the bells sounded
+    let pasteTaken = false; // since the program last waited for a key
+    let pasteRang = false;
     const idleWaiters = [];
     const startTime = performance.now();
 
@@ -49,13 +51,13 @@ window.VxProgramHost = (() => {
     }
 
     // A pasted line waits in the queue as one entry and gives its characters
-    // one at a time, so that a long paste costs only what the program takes
-    // of it.
+    // one at a time.
     function nextOfPaste(paste) {
       const point = paste.text.codePointAt(paste.at);
       const ch = String.fromCodePoint(point);
       paste.at += ch.length;
       if (paste.at >= paste.text.length) queue.shift();
+      pasteTaken = true;
       return ch === '\t' ? { key: 'Tab', code: 'Tab', modifiers: 0, kind: EVENT.press } :
         { key: ch, code: '', modifiers: 0, kind: EVENT.press };
     }
@@ -75,6 +77,8 @@ window.VxProgramHost = (() => {
     }
 
     function waitKey(deadline) {
+      pasteTaken = false;
+      pasteRang = false;
       return new Promise((resolve) => {
         keyWaiter = { resolve, deadline, timer: null };
         if (deadline >= 0 && !manualClock) {
@@ -132,17 +136,13 @@ window.VxProgramHost = (() => {
       quiet = setTimeout(() => audio.suspend().catch(() => {}), BELL_SECONDS * 1000 + 50);
     }
 
-    // A bell while a paste is being typed answers one of its characters. The
-    // line full: the rest of the paste is dropped, so that it costs no more.
-    // A character the code page lacks (`refused`): the rest is typed. Either
-    // way a paste rings once.
-    function bell(refused) {
+    // The bells that answer a paste (its characters refused, the line full)
+    // sound once, until the program waits for a key again.
+    function bell() {
       bells++;
-      const head = queue[0];
-      if (head && head.paste && head.at > 0) {
-        if (!refused) queue.shift();
-        if (head.rang) return;
-        head.rang = true;
+      if (pasteTaken) {
+        if (pasteRang) return;
+        pasteRang = true;
       }
       rings++;
       sound();
@@ -201,14 +201,18 @@ window.VxProgramHost = (() => {
     }
 
     // Text typed as keys: a paste, an input method's commit, a touch
-    // keyboard's letters.
+    // keyboard's letters. No line takes more than its 255 characters, and
+    // one more is refused with the bell: the rest of a longer text would only
+    // ring, and is dropped here.
+    const LONGEST_TEXT = 256;
     function typeText(text) {
       wakeAudio();
       if (restartWaiter) {
         restart();
         return;
       }
-      if (text) push({ paste: true, text, at: 0 });
+      const kept = text.length > LONGEST_TEXT ? Array.from(text.slice(0, 2 * LONGEST_TEXT)).slice(0, LONGEST_TEXT).join('') : text;
+      if (kept) push({ paste: true, text: kept, at: 0 });
     }
 
     // --- Waiting for the page to settle (for scripts) -----------------------

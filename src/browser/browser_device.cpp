@@ -31,9 +31,7 @@ EM_JS(double, vx_host_now, (), { return Module.vxHost.now(); });
 
 EM_ASYNC_JS(void, vx_host_pause, (double ticks), { await Module.vxHost.pause(ticks); });
 
-// `refused`: the bell for a character the code page lacks, rather than the
-// program's own.
-EM_JS(void, vx_host_bell, (int refused), { Module.vxHost.bell(refused); });
+EM_JS(void, vx_host_bell, (), { Module.vxHost.bell(); });
 
 EM_ASYNC_JS(void, vx_host_wait_restart, (int ending, int status),
             { await Module.vxHost.waitRestart(ending, status); });
@@ -76,7 +74,7 @@ std::optional<KeyPress> BrowserDevice::next_queued() {
     alone_.other_key_down();
     const std::optional<Keystroke> keystroke = browser_keystroke(event);
     if (!keystroke) continue;
-    if (keystroke->refused) vx_host_bell(1);
+    if (keystroke->refused) bell();
     return keystroke->press;
   }
 }
@@ -103,7 +101,7 @@ void BrowserDevice::pause(Ticks ticks) {
 }
 
 void BrowserDevice::bell() {
-  vx_host_bell(0);
+  vx_host_bell();
 }
 
 void BrowserDevice::finish() {
