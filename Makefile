@@ -128,6 +128,7 @@ soak-web: web node_modules/.package-lock.json
 
 bench-web: web node_modules/.package-lock.json
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html
+	node bench/web_hostile.mjs --page $(WEB_DIR)/index.html
 
 # The Debian package, built in its own folder with the flags Debian's own
 # packages get from dpkg-buildflags (every hardening feature; the source
