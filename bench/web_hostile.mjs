@@ -37,7 +37,7 @@ try {
   const afterBells = await heap();
   console.log(`JS heap over ${BELLS} bells: ${mb(start)} before, ${mb(afterBells)} after (${(bellMs / 1000).toFixed(1)} s)`);
 
-  const soak = await run.page.evaluate(async ([steps, firstSeed]) => {
+  const hostile = (steps, firstSeed) => run.page.evaluate(async ([steps, firstSeed]) => {
     let seed = firstSeed;
     const random = (n) => {
       seed ^= seed << 13; seed >>>= 0;
@@ -95,11 +95,18 @@ try {
       }
     }
     return { ms: performance.now() - t, counts, errors: voltamperix.test.stats.errors };
-  }, [STEPS, SEED]);
+  }, [steps, firstSeed]);
+  // In two halves, to tell warming up from growth.
+  const first = await hostile(Math.floor(STEPS / 2), SEED);
+  const half = await heap();
+  const second = await hostile(STEPS - Math.floor(STEPS / 2), SEED + 1);
   const afterSoak = await heap();
-  console.log(`JS heap over a hostile run of ${STEPS} steps ${JSON.stringify(soak.counts)}: ` +
-    `${mb(afterBells)} before, ${mb(afterSoak)} after (${(soak.ms / 1000).toFixed(1)} s)`);
-  if (soak.errors.length || run.errors.length) console.log(`script errors: ${[...soak.errors, ...run.errors].slice(0, 5).join('; ')}`);
+  const counts = {};
+  for (const [name, n] of [...Object.entries(first.counts), ...Object.entries(second.counts)]) counts[name] = (counts[name] || 0) + n;
+  console.log(`JS heap over a hostile run of ${STEPS} steps ${JSON.stringify(counts)}: ` +
+    `${mb(afterBells)} before, ${mb(half)} halfway, ${mb(afterSoak)} after (${((first.ms + second.ms) / 1000).toFixed(1)} s)`);
+  const errors = [...second.errors, ...run.errors];
+  if (errors.length) console.log(`script errors: ${errors.slice(0, 5).join('; ')}`);
   await run.close();
 } finally {
   await browser.close();

@@ -141,6 +141,8 @@
     // Every release, wherever the focus: one that ends no press of its own
     // is ignored.
     if (!MODIFIER_KEYS.has(e.key)) return;
+    // Alt's release would otherwise open some browsers' menu bar.
+    e.preventDefault();
     host.modifierUp(e.key, modifiersOf(e));
   }, true);
   // Alt+Tab, Ctrl+Tab and the like take the focus away: a modifier released
