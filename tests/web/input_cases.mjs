@@ -308,7 +308,6 @@ const cases = {
     if ((await live()) !== 'deleted 7') problems.push(`after 1000 keys: ${JSON.stringify((await live()).slice(0, 200))}`);
     // Option Q's screen: its table's frames are not spoken; Esc from its
     // result clears the result's rows.
-    await run.play(parseKeyScript('<Enter><Enter><tick:40>'));
     await run.page.goto(run.page.url());
     await run.page.waitForFunction(() => window.voltamperix !== undefined);
     await run.settled();
@@ -418,10 +417,13 @@ const cases = {
   // Full-width forms (an East Asian input method's digits and letters) type
   // as their ASCII characters, from a commit and from a paste.
   async full_width_forms_type_as_ascii(run) {
-    const cdp = await run.page.context().newCDPSession(run.page);
     await run.play(parseKeyScript('b'));
-    await cdp.send('Input.imeSetComposition', { text: '\uff14\uff17\uff10\uff10', selectionStart: 4, selectionEnd: 4 });
-    await cdp.send('Input.insertText', { text: '\uff14\uff17\uff10\uff10' });
+    // The composition's events as the field gets them, on every engine.
+    await field(run).evaluate((f) => {
+      f.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+      f.value += '\uff14\uff17\uff10\uff10';
+      f.dispatchEvent(new CompositionEvent('compositionend', { data: '\uff14\uff17\uff10\uff10' }));
+    });
     await run.settled();
     const problems = await differences(run, 'b4700');
     await run.play(parseKeyScript('<Enter>'));
