@@ -1,7 +1,8 @@
 // The page's own text field under the screen: where the keys, the pasted text
-// and the text of touch keyboards and input methods go, and the on-screen
+// and the text of touch keyboards and input methods go, which of the page's
+// key events the field and the page's controls claim, and the on-screen
 // keys' repeat. page.js calls `VxKeyboardInput.attach` with the ways into
-// the program's key queue.
+// the program's key queue, and asks `claims(event)` of every key first.
 'use strict';
 
 window.VxKeyboardInput = (() => {
@@ -54,8 +55,8 @@ window.VxKeyboardInput = (() => {
     field.setAttribute('autocorrect', 'off');
     field.setAttribute('autocapitalize', 'off');
     field.setAttribute('spellcheck', 'false');
-    // Tab from the page's controls goes round them, never into the screen:
-    // keys reach the program wherever the focus is.
+    // Out of Tab's order: in the field Tab is the program's key, and Tab
+    // past the last control comes back here (see `claims`).
     field.tabIndex = -1;
     // A tap on the screen must not raise a touch keyboard; the "Keyboard"
     // key asks for one.
