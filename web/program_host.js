@@ -30,6 +30,7 @@ window.VxProgramHost = (() => {
     let rings = 0; // the bells sounded
     let pasteTaken = false; // since the program last waited for a key
     let pasteRang = false;
+    let pasteCut = false; // a paste cut to what a line can take was taken whole
     const idleWaiters = [];
     const startTime = performance.now();
 
@@ -56,7 +57,10 @@ window.VxProgramHost = (() => {
       const point = paste.text.codePointAt(paste.at);
       const ch = String.fromCodePoint(point);
       paste.at += ch.length;
-      if (paste.at >= paste.text.length) queue.shift();
+      if (paste.at >= paste.text.length) {
+        queue.shift();
+        if (paste.cut) pasteCut = true;
+      }
       pasteTaken = true;
       return ch === '\t' ? { key: 'Tab', code: 'Tab', modifiers: 0, kind: EVENT.press } :
         { key: ch, code: '', modifiers: 0, kind: EVENT.press };
@@ -77,6 +81,13 @@ window.VxProgramHost = (() => {
     }
 
     function waitKey(deadline) {
+      // A paste cut short that the program took whole without a bell (at the
+      // menu, say) still rings, once.
+      if (pasteCut && !pasteRang) {
+        rings++;
+        sound();
+      }
+      pasteCut = false;
       pasteTaken = false;
       pasteRang = false;
       return new Promise((resolve) => {
@@ -212,7 +223,7 @@ window.VxProgramHost = (() => {
         return;
       }
       const kept = text.length > LONGEST_TEXT ? Array.from(text.slice(0, 2 * LONGEST_TEXT)).slice(0, LONGEST_TEXT).join('') : text;
-      if (kept) push({ paste: true, text: kept, at: 0 });
+      if (kept) push({ paste: true, text: kept, at: 0, cut: kept.length < text.length });
     }
 
     // --- Waiting for the page to settle (for scripts) -----------------------

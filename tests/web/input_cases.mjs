@@ -411,6 +411,15 @@ const cases = {
     await run.settled();
     problems.push(...await differences(run, `b${digits.slice(0, 256)}<Home><Del><Esc>123`, 2));
     if ((await run.page.evaluate(() => voltamperix.test.rings())) !== 2) problems.push('two refused characters of one paste rang twice');
+    // Into a result's wait and the menu after it, where no key is refused:
+    // what is cut away still rings, once.
+    await run.play(parseKeyScript('<Enter><Enter>'));
+    const before = await run.page.evaluate(() => voltamperix.test.rings());
+    await pasteEvent(run, `a${digits}`);
+    await run.settled();
+    problems.push(...await differences(run, `b${digits.slice(0, 256)}<Home><Del><Esc>123<Enter><Enter>a${digits.slice(0, 255)}`, 2));
+    const after = await run.page.evaluate(() => voltamperix.test.rings());
+    if (after !== before + 1) problems.push(`a paste cut at the menu rang ${after - before} times`);
     return problems;
   },
 
