@@ -17,7 +17,9 @@ window.VxProgramHost = (() => {
   const EVENT = { press: 0, release: 1, kept: 2, focusLost: 3 };
   const KIND_SHIFT = 8;
 
-  // options: { manualClock, restartLine, frame(bytes), idleChanged() }
+  // options: { manualClock, restartLine, frame(bytes) }: the page's own clock
+  // stopped (ticks come from `tick`), the "Start again" line, and what draws
+  // a frame.
   function create(options) {
     const { manualClock } = options;
     const queue = [];
