@@ -54,25 +54,9 @@ std::optional<KeyPress> BrowserDevice::next_queued() {
     const int flags = vx_host_take_key(key, sizeof key, code, sizeof code);
     if (flags < 0) return std::nullopt;
     const BrowserKey event{key, code, static_cast<unsigned>(flags) & browser_modifier_flags};
-    switch (static_cast<BrowserEvent>(static_cast<unsigned>(flags) >> browser_event_shift)) {
-      case BrowserEvent::press:
-        break;
-      case BrowserEvent::release:
-        if (alone_.modifier_up()) return KeyPress::modifier_alone();
-        continue;
-      case BrowserEvent::kept_by_page:
-        alone_.other_key_down();
-        continue;
-      case BrowserEvent::focus_lost:
-        alone_.focus_lost();
-        continue;
-    }
-    if (browser_modifier_key(event.key)) {
-      alone_.modifier_down();
-      continue;
-    }
-    alone_.other_key_down();
-    const std::optional<Keystroke> keystroke = browser_keystroke(event);
+    const auto kind =
+        static_cast<BrowserEvent>(static_cast<unsigned>(flags) >> browser_event_shift);
+    const std::optional<Keystroke> keystroke = browser_event_keystroke(kind, event, alone_);
     if (!keystroke) continue;
     if (keystroke->refused) bell();
     return keystroke->press;

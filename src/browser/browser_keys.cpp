@@ -161,4 +161,27 @@ std::optional<Keystroke> browser_keystroke(const BrowserKey& event) {
   return pc_character(*c, {});
 }
 
+std::optional<Keystroke> browser_event_keystroke(BrowserEvent kind, const BrowserKey& event,
+                                                 ModifierAlone& alone) {
+  switch (kind) {
+    case BrowserEvent::press:
+      break;
+    case BrowserEvent::release:
+      if (alone.modifier_up()) return Keystroke::nothing_typed();
+      return std::nullopt;
+    case BrowserEvent::kept_by_page:
+      alone.other_key_down();
+      return std::nullopt;
+    case BrowserEvent::focus_lost:
+      alone.focus_lost();
+      return std::nullopt;
+  }
+  if (browser_modifier_key(event.key)) {
+    alone.modifier_down();
+    return std::nullopt;
+  }
+  alone.other_key_down();
+  return browser_keystroke(event);
+}
+
 }  // namespace vx

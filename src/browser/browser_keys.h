@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/modifier_alone.h"
 #include "console/pc_keyboard.h"
 
 namespace vx {
@@ -44,5 +45,11 @@ std::optional<Keystroke> browser_keystroke(const BrowserKey& event);
 // Shift, Ctrl, Alt or the layout's third-level key: alone they type nothing,
 // and count as a press only at their release.
 bool browser_modifier_key(std::string_view key);
+
+// What one event the page queued is to the program, in the order they came:
+// a key's press; a modifier's release that ends a press of modifiers alone
+// (a press that enters nothing); or none. `alone` follows the modifiers held.
+std::optional<Keystroke> browser_event_keystroke(BrowserEvent kind, const BrowserKey& event,
+                                                 ModifierAlone& alone);
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -163,6 +165,59 @@ TEST(BrowserKeys, CtrlBreakFromPauseCancelAndCtrlAltC) {
       // Ctrl+Alt from the third-level key is no Ctrl+Break.
       {"c", "KeyC", C | A | G, press, ord('c')},
   });
+}
+
+// The page's events in the order it queued them, and what each is to the
+// program: a modifier counts alone only at its release, with no other key,
+// no key the page kept (a copy, a paste) and no loss of the focus between.
+TEST(BrowserKeys, AModifierCountsAloneAtItsReleaseWithNothingBetween) {
+  using E = BrowserEvent;
+  struct Step {
+    E kind;
+    const char* key;
+    unsigned modifiers;
+    Kind want;
+    std::optional<KeyEntry> entry;
+  };
+  const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
+      {"Ctrl alone", {{E::press, "Control", C, none, {}}, {E::release, "Control", 0, press, {}}}},
+      {"Ctrl+C copied by the page",
+       {{E::press, "Control", C, none, {}},
+        {E::kept_by_page, "", 0, none, {}},
+        {E::release, "Control", 0, none, {}}}},
+      {"Ctrl+C to the program",
+       {{E::press, "Control", C, none, {}},
+        {E::press, "c", C, press, ord(3)},
+        {E::release, "Control", 0, none, {}}}},
+      {"Alt+Tab",
+       {{E::press, "Alt", A, none, {}},
+        {E::focus_lost, "", 0, none, {}},
+        {E::release, "Alt", 0, none, {}}}},
+      {"Shift and Ctrl together",
+       {{E::press, "Shift", S, none, {}},
+        {E::press, "Control", S | C, none, {}},
+        {E::release, "Control", S, none, {}},
+        {E::release, "Shift", 0, press, {}}}},
+      {"a release with no press seen", {{E::release, "Shift", 0, none, {}}}},
+      {"a chord, then Ctrl alone",
+       {{E::press, "Control", C, none, {}},
+        {E::press, "F6", C, press, ext(scan::ctrl_f1 + 5)},
+        {E::release, "Control", 0, none, {}},
+        {E::press, "Control", C, none, {}},
+        {E::release, "Control", 0, press, {}}}},
+  };
+  for (const auto& [name, steps] : sequences) {
+    ModifierAlone alone;
+    int i = 0;
+    for (const Step& s : steps) {
+      const std::optional<Keystroke> got =
+          browser_event_keystroke(s.kind, {s.key, s.key, s.modifiers}, alone);
+      const std::optional<Keystroke> want =
+          s.want == none ? std::nullopt : std::optional(Keystroke{KeyPress{s.entry}});
+      EXPECT_EQ(got, want) << name << ", step " << i;
+      ++i;
+    }
+  }
 }
 
 }  // namespace
