@@ -25,6 +25,20 @@ try {
   await run.press('b');
   await run.settled();
 
+  // A 100 KB paste at the prompt: the time until the program waits again.
+  const paste = await run.page.evaluate(async () => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '1234567890'.repeat(10240));
+    const t = performance.now();
+    document.getElementById('keyboard-input').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    await voltamperix.test.settled();
+    return { ms: performance.now() - t, bells: voltamperix.screen().bells, rings: voltamperix.test.rings ? voltamperix.test.rings() : null };
+  });
+  console.log(`a 100 KB paste at a prompt: ${paste.ms.toFixed(1)} ms until the program waits again, ` +
+    `${paste.bells} bells of the program, ${paste.rings ?? 'as many'} sounded`);
+  await run.press('Escape');
+  await run.settled();
+
   const start = await heap();
   const bellMs = await run.page.evaluate(async (count) => {
     const t = performance.now();
