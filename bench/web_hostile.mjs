@@ -2,13 +2,14 @@
 // long hostile run of keys, pastes (up to 100 KB), compositions and
 // autocorrections, all fired inside the page as the browser would fire them.
 // Not a test: it prints the figures. Usage:
-//   node bench/web_hostile.mjs --page build-web/index.html [--bells 100000] [--steps 100000] [--seed 1]
+//   node bench/web_hostile.mjs --page build-web/index.html [--bells 100000] [--steps 100000] [--seed 1] [--paste 0]
 import { launch, PageRun, option } from '../tests/web/page_driver.mjs';
 
 const PAGE = option('page', 'build-web/index.html');
 const BELLS = Number(option('bells', '100000'));
 const STEPS = Number(option('steps', '100000'));
 const SEED = Number(option('seed', '1')) >>> 0 || 1;
+const PASTE = option('paste', '1') !== '0';
 
 const browser = await launch();
 try {
@@ -26,7 +27,7 @@ try {
   await run.settled();
 
   // A 100 KB paste at the prompt: the time until the program waits again.
-  const paste = await run.page.evaluate(async () => {
+  const paste = !PASTE ? null : await run.page.evaluate(async () => {
     const data = new DataTransfer();
     data.setData('text/plain', '1234567890'.repeat(10240));
     const t = performance.now();
@@ -34,10 +35,12 @@ try {
     await voltamperix.test.settled();
     return { ms: performance.now() - t, bells: voltamperix.screen().bells, rings: voltamperix.test.rings ? voltamperix.test.rings() : null };
   });
-  console.log(`a 100 KB paste at a prompt: ${paste.ms.toFixed(1)} ms until the program waits again, ` +
-    `${paste.bells} bells of the program, ${paste.rings ?? 'as many'} sounded`);
-  await run.press('Escape');
-  await run.settled();
+  if (paste) {
+    console.log(`a 100 KB paste at a prompt: ${paste.ms.toFixed(1)} ms until the program waits again, ` +
+      `${paste.bells} bells of the program, ${paste.rings ?? 'as many'} sounded`);
+    await run.press('Escape');
+    await run.settled();
+  }
 
   const start = await heap();
   const bellMs = await run.page.evaluate(async (count) => {
