@@ -151,6 +151,7 @@ soak-web: web node_modules/.package-lock.json ## a long soak of random keys thro
 
 bench-web: web node_modules/.package-lock.json ## the browser page's benchmark
 	node bench/web_page.mjs --page $(WEB_DIR)/index.html
+	node bench/web_hostile.mjs --page $(WEB_DIR)/index.html
 
 # The Debian packages, source and binary, with the program's debug symbols
 # in a -dbgsym package, built by dpkg-buildpackage through debian/ from an

@@ -18,6 +18,7 @@ set(VX_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/pag
 # The page's input, its screen reader mode, and what makes it an
 # installable app that works offline.
 list(APPEND VX_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/keyboard_input.js ${CMAKE_SOURCE_DIR}/web/reader.js
+  ${CMAKE_SOURCE_DIR}/web/program_host.js ${CMAKE_SOURCE_DIR}/web/cell_selection.js
   ${CMAKE_SOURCE_DIR}/web/offline.js ${CMAKE_SOURCE_DIR}/web/service_worker.js
   ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/web/icon.svg)
 set(VX_PAGE_COPIES)

@@ -1,7 +1,8 @@
 // The page's own text field under the screen: where the keys, the pasted text
-// and the text of touch keyboards and input methods go, and the on-screen
+// and the text of touch keyboards and input methods go, which of the page's
+// key events the field and the page's controls claim, and the on-screen
 // keys' repeat. page.js calls `VxKeyboardInput.attach` with the ways into
-// the program's key queue.
+// the program's key queue, and asks `claims(event)` of every key first.
 'use strict';
 
 window.VxKeyboardInput = (() => {
@@ -20,39 +21,6 @@ window.VxKeyboardInput = (() => {
   // The field, once the page has attached it.
   let field = null;
 
-  // Ctrl+V and Shift+Insert paste: the browser gives the clipboard only to a
-  // paste it performs itself, into an editable element with the focus. This
-  // listener comes before the page's own, which takes every other key.
-  window.addEventListener('keydown', (e) => {
-    if (!field || e.metaKey || e.isComposing) return;
-    const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
-    const ctrlV = key === 'v' && e.ctrlKey && !e.altKey && !e.shiftKey;
-    const shiftIns = key === 'Insert' && e.shiftKey && !e.ctrlKey && !e.altKey;
-    // A dead key starts a composition in the field; its character comes
-    // with the composition's end.
-    if (ctrlV || shiftIns || e.key === 'Dead') {
-      e.stopImmediatePropagation();
-      if (document.activeElement !== field) field.focus({ preventScroll: true });
-      return;
-    }
-    // Ctrl+F6 leaves the screen for the page's own controls, where Tab,
-    // Space and Enter are theirs.
-    const plain = !e.ctrlKey && !e.altKey;
-    if (key === 'F6' && e.ctrlKey && !e.altKey && !e.shiftKey) {
-      e.preventDefault();
-      e.stopImmediatePropagation();
-      const first = [...document.querySelectorAll(CONTROLS)].find((c) => c.offsetParent !== null);
-      if (first) first.focus();
-      return;
-    }
-    const target = document.activeElement;
-    const onControl = target && target !== field && target.matches && target.matches(CONTROLS);
-    const outside = !target || target === document.body || target === document.documentElement;
-    const own = key === 'Tab' || (key === ' ' && onControl) ||
-      (key === 'Enter' && onControl && target.tagName === 'BUTTON');
-    if (plain && own && (onControl || outside)) e.stopImmediatePropagation();
-  }, true);
-
   // A control clicked with the pointer does what it does, and the typing
   // goes on in the screen; one reached from the keyboard keeps the focus.
   document.addEventListener('click', (e) => {
@@ -61,25 +29,34 @@ window.VxKeyboardInput = (() => {
     if (control) setTimeout(() => field.focus({ preventScroll: true }), 0);
   });
 
-  // The text a paste types: up to its first line break, a tab as the Tab key.
-  function pastedKeys(text) {
-    const line = String(text || '').split(/\r\n|\r|\n/, 1)[0];
-    return [...line].map((ch) => (ch === '\t' ? 'Tab' : ch));
+  // The text a paste types: up to its first line break (a tab is the Tab
+  // key). Found without splitting the rest, which may be long.
+  function pastedLine(text) {
+    const all = String(text || '');
+    const end = all.search(/[\r\n]/);
+    return end < 0 ? all : all.slice(0, end);
   }
 
-  // host: { area, screen, touchKeys, typeKey(key, code, modifiers, time),
-  //         typeText(keys, time), cursorRow(), rows() } with rows() the
-  //         screen's 25 rows as strings.
+  // What the field keeps of the text typed into it, for an autocorrection to
+  // replace: enough for a word or two.
+  const KEPT_TEXT = 64;
+
+  // host: { area, screen, touchKeys, readerMode, typeKey(key, code, modifiers, time),
+  //         typeText(text, time), cursorRow(), rows() } with rows() the
+  //         screen's 25 rows as strings and readerMode the screen reader
+  //         mode's checkbox.
   function attach(host) {
     field = document.createElement('textarea');
     field.id = 'keyboard-input';
     field.setAttribute('aria-label', 'Keys for the calculator');
+    // What a reader says on arriving here: where the screen reader mode is.
+    if (document.getElementById('reader-hint')) field.setAttribute('aria-describedby', 'reader-hint');
     field.setAttribute('autocomplete', 'off');
     field.setAttribute('autocorrect', 'off');
     field.setAttribute('autocapitalize', 'off');
     field.setAttribute('spellcheck', 'false');
-    // Tab from the page's controls goes round them, never into the screen:
-    // keys reach the program wherever the focus is.
+    // Out of Tab's order: in the field Tab is the program's key, and Tab
+    // past the last control comes back here (see `claims`).
     field.tabIndex = -1;
     // A tap on the screen must not raise a touch keyboard; the "Keyboard"
     // key asks for one.
@@ -97,6 +74,39 @@ window.VxKeyboardInput = (() => {
       if (!composing) field.value = '';
     }
 
+    // The field holds the text typed into it since the last key from
+    // elsewhere, with the caret at its end, as the program's line has it.
+    function keepTyped(value) {
+      const chars = [...value];
+      field.value = chars.slice(Math.max(0, chars.length - KEPT_TEXT)).join('');
+      field.setSelectionRange(field.value.length, field.value.length);
+    }
+
+    // An autocorrection replaces a stretch of what was typed: the program's
+    // line loses it with Backspace, from the end back to its start, and is
+    // typed again with the replacement.
+    function replaceTyped(e) {
+      const value = field.value;
+      let start = field.selectionStart;
+      let end = field.selectionEnd;
+      const ranges = e.getTargetRanges ? e.getTargetRanges() : [];
+      if (ranges.length && ranges[0].startContainer === ranges[0].endContainer &&
+          ranges[0].endOffset > ranges[0].startOffset && ranges[0].endOffset <= value.length) {
+        start = ranges[0].startOffset;
+        end = ranges[0].endOffset;
+      }
+      if (!(end > start)) {
+        // No stretch given: the word before the caret.
+        end = value.length;
+        start = value.search(/\S*$/);
+      }
+      const data = e.data || (e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
+      const after = value.slice(end);
+      for (let n = [...value.slice(start)].length; n > 0; n--) host.typeKey('Backspace', 'Backspace', 0, e.timeStamp);
+      host.typeText(data + after, e.timeStamp);
+      keepTyped(value.slice(0, start) + data + after);
+    }
+
     // --- Paste ---------------------------------------------------------------
 
     document.addEventListener('paste', (e) => {
@@ -106,8 +116,8 @@ window.VxKeyboardInput = (() => {
       }
       e.preventDefault();
       const text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
-      const keys = pastedKeys(text);
-      if (keys.length) host.typeText(keys, e.timeStamp);
+      const line = pastedLine(text);
+      if (line) host.typeText(line, e.timeStamp);
       clearField();
       fieldBackToCursor();
     }, true);
@@ -167,22 +177,27 @@ window.VxKeyboardInput = (() => {
     field.addEventListener('compositionend', (e) => {
       composing = false;
       // Only the committed text is typed, once: the steps before it are the
-      // input method's.
-      const keys = [...(e.data || '')];
-      field.value = '';
-      if (keys.length) host.typeText(keys, e.timeStamp);
+      // input method's. The field keeps it, as a touch keyboard's
+      // autocorrection may replace it later.
+      if (e.data) host.typeText(e.data, e.timeStamp);
+      keepTyped(field.value);
     });
     field.addEventListener('beforeinput', (e) => {
       if (e.isComposing || composing) return;
       switch (e.inputType) {
         case 'insertText':
+          e.preventDefault();
+          if (e.data) host.typeText(e.data, e.timeStamp);
+          keepTyped(field.value + (e.data || ''));
+          break;
         case 'insertReplacementText':
           e.preventDefault();
-          if (e.data) host.typeText([...e.data], e.timeStamp);
+          replaceTyped(e);
           break;
         case 'deleteContentBackward':
           e.preventDefault();
           host.typeKey('Backspace', 'Backspace', 0, e.timeStamp);
+          keepTyped([...field.value].slice(0, -1).join(''));
           break;
         case 'deleteContentForward':
           e.preventDefault();
@@ -192,6 +207,7 @@ window.VxKeyboardInput = (() => {
         case 'insertParagraph':
           e.preventDefault();
           host.typeKey('Enter', 'Enter', 0, e.timeStamp);
+          field.value = '';
           break;
         case 'insertFromPaste':
         case 'insertFromDrop':
@@ -200,9 +216,9 @@ window.VxKeyboardInput = (() => {
           if (e.cancelable && !/Composition/.test(e.inputType)) e.preventDefault();
       }
     });
-    // Whatever an input method left behind once it is done.
+    // Whatever an input method left behind once it is done is what it typed.
     field.addEventListener('input', (e) => {
-      if (!e.isComposing && !composing) field.value = '';
+      if (!e.isComposing && !composing) keepTyped(field.value);
     });
 
     // The field follows the cursor, so that an input method's window opens
@@ -355,9 +371,63 @@ window.VxKeyboardInput = (() => {
     // A long press on a key must not open the browser's menu.
     host.touchKeys.addEventListener('contextmenu', (e) => e.preventDefault());
 
+    // --- Keys the field and the controls claim ------------------------------------
+
+    function visibleControls() {
+      return [...document.querySelectorAll(CONTROLS)].filter((c) => c.offsetParent !== null);
+    }
+
+    // Whether the page's key event is the field's or a control's rather than
+    // the program's: a paste (the browser gives the clipboard only to a paste
+    // it performs itself, into an editable element with the focus), a dead
+    // key (its composition starts in the field), Ctrl+F6 between the screen
+    // and the controls, every key typed on a control, and Tab from outside
+    // the screen. Tab past the last control (or Shift+Tab before the first)
+    // comes back to the screen.
+    function claims(e) {
+      const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+      const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+      const ctrlV = key === 'v' && e.ctrlKey && !e.altKey && !e.shiftKey;
+      const shiftIns = key === 'Insert' && e.shiftKey && !e.ctrlKey && !e.altKey;
+      if (ctrlV || shiftIns || e.key === 'Dead') {
+        focusField();
+        return true;
+      }
+      const target = document.activeElement;
+      const onControl = !!target && target !== field && !!target.matches && target.matches(CONTROLS);
+      if (key === 'F6' && e.ctrlKey && !e.altKey && !e.shiftKey) {
+        e.preventDefault();
+        if (onControl) {
+          focusField();
+        } else {
+          const mode = host.readerMode && host.readerMode.offsetParent !== null ? host.readerMode : visibleControls()[0];
+          if (mode) mode.focus();
+        }
+        return true;
+      }
+      if (onControl) {
+        if (key === 'Tab' && plain) {
+          const controls = visibleControls();
+          if (target === (e.shiftKey ? controls[0] : controls[controls.length - 1])) {
+            e.preventDefault();
+            focusField();
+          }
+        }
+        return true;
+      }
+      const outside = !target || target === document.body || target === document.documentElement;
+      return outside && plain && key === 'Tab';
+    }
+
     return {
       field,
       focus: focusField,
+      claims,
+      // A key from the keyboard itself: what the field kept is no longer
+      // what the program's line ends with.
+      keyTyped() {
+        if (!composing && field.value) field.value = '';
+      },
       // After each frame: the field and the page follow the cursor.
       frame() {
         placeAtCursor();
@@ -366,5 +436,5 @@ window.VxKeyboardInput = (() => {
     };
   }
 
-  return { attach, pastedKeys };
+  return { attach, pastedLine };
 })();

@@ -31,7 +31,7 @@
         return false;
       });
   }
-  // For tests: resolves once the page's files are kept (true), or at once
-  // with false where there is no worker.
-  if (window.voltamperix && window.voltamperix.test) window.voltamperix.test.offline = () => done;
+  // Resolves once the page's files are kept (true), or at once with false
+  // where there is no worker.
+  window.VxOffline = { ready: done };
 })();

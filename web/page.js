@@ -1,18 +1,12 @@
 // The page around the calculator: the screen view that paints its 80 by 25
-// cells (screen_view.js), the keyboard (with keyboard_input.js), the screen
-// reader mode (reader.js), the bell, the timer and the restart, and
-// `voltamperix.screen()` for scripts. The program itself (voltamperix.js)
-// reaches all of it through `Module.vxHost`.
+// cells (screen_view.js), the page's one way in for keys (with the field of
+// keyboard_input.js), copying, the screen reader mode (reader.js), and
+// `voltamperix.screen()` for scripts. The program's own host (its queue,
+// clock, waits and restart) is program_host.js.
 'use strict';
 
 (() => {
   performance.mark('vx-page-script');
-  const COLUMNS = 80;
-  const ROWS = 25;
-  // The PC timer: 1193182 Hz divided by 65536, in milliseconds a tick.
-  const TICK_MS = (65536 / 1193182) * 1000;
-  const ENDINGS = ['normally', 'after an error report', 'after a break report'];
-
   const params = new URLSearchParams(location.search);
   // Scripts that replay key sequences let time pass themselves
   // (`voltamperix.test.tick()`); the page then has no clock of its own.
@@ -31,7 +25,6 @@
   // --- What scripts and tests see -----------------------------------------
 
   const stats = {
-    bells: 0,
     errors: [],
     firstFrame: null,        // ms after the page's start: the first full frame painted
     firstShown: null,        // ... and the browser's frame that shows it
@@ -45,7 +38,6 @@
   // --- The screen ---------------------------------------------------------
 
   let keyTime = null; // when the key whose frame has not been painted yet came
-  const idleWaiters = [];
 
   // The latest figures only, so that a long session's memory stays flat.
   function record(list, value) {
@@ -85,111 +77,23 @@
   }
 
   function screen() {
-    return { rows: view.rows(), colours: view.colours(), cursor: view.cursor(), bells: stats.bells };
+    return { rows: view.rows(), colours: view.colours(), cursor: view.cursor(), bells: host.bells() };
   }
 
-  // --- The bell -------------------------------------------------------------
-
-  let audio = null; // made at the first key: browsers allow sound only then
-  function wakeAudio() {
-    if (audio !== null) return;
-    try {
-      audio = new AudioContext();
-      audio.suspend();
-    } catch (e) {
-      audio = false;
-    }
-  }
-  function bell() {
-    stats.bells++;
-    if (!audio) return;
-    audio.resume().then(() => {
-      const tone = audio.createOscillator();
-      const gain = audio.createGain();
-      tone.type = 'square';
-      tone.frequency.value = 800;
-      gain.gain.value = 0.05;
-      tone.connect(gain).connect(audio.destination);
-      // Suspended again at once: a running audio context costs time even
-      // when silent.
-      tone.onended = () => audio.suspend();
-      tone.start();
-      tone.stop(audio.currentTime + 0.15);
-    }, () => {});
-  }
-
-  // --- Keys and time ----------------------------------------------------------
-
-  const queue = [];
-  let keyWaiter = null;
-  let restartWaiter = null;
-  let holding = false;
-  let manualTicks = 0;
-  const startTime = performance.now();
-
-  function now() {
-    return manualClock ? manualTicks : Math.floor((performance.now() - startTime) / TICK_MS);
-  }
-
-  function wakeKeyWaiter(result) {
-    const w = keyWaiter;
-    if (!w) return;
-    keyWaiter = null;
-    if (w.timer !== null) clearTimeout(w.timer);
-    w.resolve(result);
-  }
-
-  function enqueue(key, code, modifiers) {
-    queue.push({ key, code, modifiers });
-    if (!holding) wakeKeyWaiter(1);
-  }
-
-  function waitKey(deadline) {
-    return new Promise((resolve) => {
-      keyWaiter = { resolve, deadline, timer: null };
-      if (deadline >= 0 && !manualClock) {
-        const ms = startTime + deadline * TICK_MS - performance.now();
-        keyWaiter.timer = setTimeout(() => wakeKeyWaiter(0), Math.max(0, Math.ceil(ms)) + 1);
-      }
-      notifyIdle();
-    });
-  }
-
-  function pause(ticks) {
-    if (manualClock) {
-      manualTicks += ticks;
-      return Promise.resolve();
-    }
-    return new Promise((resolve) => setTimeout(resolve, Math.ceil(ticks * TICK_MS)));
-  }
-
-  const restartLine = document.getElementById('restart');
-  let ended = null;
-
-  function waitRestart(ending, status) {
-    ended = { ending: ENDINGS[ending] || String(ending), status };
-    restartLine.hidden = false;
-    return new Promise((resolve) => {
-      restartWaiter = resolve;
-      notifyIdle();
-    });
-  }
-
-  function restart() {
-    const r = restartWaiter;
-    if (!r) return;
-    restartWaiter = null;
-    ended = null;
-    restartLine.hidden = true;
-    queue.length = 0;
-    r();
-  }
-  restartLine.addEventListener('click', () => {
-    restart();
+  const host = VxProgramHost.create({
+    manualClock,
+    restartLine: document.getElementById('restart'),
+    frame,
+  });
+  document.getElementById('restart').addEventListener('click', () => {
+    host.restart();
     input.focus();
   });
 
-  const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS']);
+  // --- Keys -----------------------------------------------------------------
+
+  // Shift, Ctrl and Alt: alone they end a wait, at their release.
+  const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph']);
 
   function modifiersOf(e) {
     return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) |
@@ -204,50 +108,59 @@
     return view.selectedText(document.getSelection()) !== null;
   }
 
+  // The page's one way in for keys: a copy first, then what the field and
+  // the page's controls claim, then the system's own keys; the program gets
+  // the rest. A key the program does not get still tells it that a held
+  // modifier was part of a chord.
   function onKeyDown(e) {
     if (copiesSelection(e)) {
       e.preventDefault();
       e.stopPropagation();
       document.execCommand('copy');
+      host.keptKey();
       return;
     }
     // A key being composed (a touch keyboard, an input method) arrives as
     // text; keys with the system's own modifier are the system's.
-    if (e.isComposing || e.keyCode === 229 || e.key === 'Unidentified') return;
-    if (e.metaKey) return;
-    e.preventDefault();
-    e.stopPropagation();
-    wakeAudio();
-    const bare = MODIFIER_KEYS.has(e.key);
-    if (bare && e.repeat) return; // a held Shift is one press
-    if (restartWaiter) {
-      if (!bare) restart();
+    if (input.claims(e) || e.isComposing || e.keyCode === 229 || e.key === 'Unidentified' ||
+        e.metaKey || e.key === 'Meta' || e.key === 'OS') {
+      host.keptKey();
       return;
     }
-    keyTime = e.timeStamp;
-    enqueue(e.key, e.code, modifiersOf(e));
+    e.preventDefault();
+    e.stopPropagation();
+    const bare = MODIFIER_KEYS.has(e.key);
+    if (bare && e.repeat) return; // a held Shift is one press
+    input.keyTyped();
+    if (!bare) keyTime = e.timeStamp;
+    host.keyDown(e.key, e.code, modifiersOf(e), bare);
   }
   window.addEventListener('keydown', onKeyDown, true);
+
+  window.addEventListener('keyup', (e) => {
+    // Every release, wherever the focus: one that ends no press of its own
+    // is ignored.
+    if (!MODIFIER_KEYS.has(e.key)) return;
+    // Alt's release would otherwise open some browsers' menu bar.
+    e.preventDefault();
+    host.modifierUp(e.key, modifiersOf(e));
+  }, true);
+  // Alt+Tab, Ctrl+Tab and the like take the focus away: a modifier released
+  // elsewhere was no press of the page's.
+  window.addEventListener('blur', () => host.focusLost());
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) host.focusLost();
+  });
 
   // One key, or a run of them (pasted, or committed by an input method),
   // from the page's text field and its on-screen keys.
   function typeKey(key, code, modifiers, time) {
-    wakeAudio();
-    if (restartWaiter) {
-      restart();
-      return;
-    }
     keyTime = time;
-    enqueue(key, code, modifiers);
+    host.keyDown(key, code, modifiers, false);
   }
-  function typeText(keys, time) {
-    wakeAudio();
-    if (restartWaiter) {
-      restart();
-      return;
-    }
+  function typeText(text, time) {
     keyTime = time;
-    for (const key of keys) enqueue(key, key.length > 1 ? key : '', 0);
+    host.typeText(text);
   }
 
   // The on-screen keys, for a device without a keyboard.
@@ -260,6 +173,7 @@
     area: document.getElementById('screen-area'),
     screen: screenElement,
     touchKeys,
+    readerMode: document.getElementById('reader'),
     typeKey,
     typeText,
     cursorRow: () => view.cursor().row,
@@ -286,6 +200,14 @@
     copyWhole = false;
   });
 
+  VxCellSelection.attach({
+    area: document.getElementById('screen-area'),
+    box: screenElement,
+    textLayer: document.getElementById('screen-text'),
+    spans: () => view.spans,
+    rows: () => view.rows(),
+  });
+
   // The screen reader mode reads the screen by rows from a list of its own;
   // the text layer stays hidden from readers, which would read it cell by
   // cell.
@@ -294,45 +216,27 @@
     rows: () => view.rows(),
   });
 
-  // --- Waiting for the page to settle (for scripts) -------------------------
-
-  function idle() {
-    return (keyWaiter !== null || restartWaiter !== null) && queue.length === 0;
-  }
-
-  function notifyIdle() {
-    if (!idle()) return;
-    while (idleWaiters.length) idleWaiters.shift()();
-  }
-
-  function state() {
-    if (ended) return { program: 'ended', ending: ended.ending, status: ended.status };
-    if (idle()) return { program: 'waiting' };
-    return { program: 'running' };
-  }
-
   window.voltamperix = {
     screen,
-    state,
+    state: host.state,
     test: {
       // Resolves once the program waits for a key (or has ended) with every
       // key taken and the view up to date.
-      settled: () => new Promise((resolve) => {
-        if (idle()) resolve();
-        else idleWaiters.push(resolve);
-      }),
+      settled: host.settled,
       // Ticks of the manual clock (one by default).
       tick(count = 1) {
-        if (!manualClock) throw new Error('the page runs on its own clock (open it with ?clock=manual)');
-        manualTicks += count;
-        if (keyWaiter && keyWaiter.deadline >= 0 && manualTicks >= keyWaiter.deadline) wakeKeyWaiter(0);
+        host.tick(count);
       },
       // While held, keys are queued and the program is not woken: keys typed
       // ahead of the program's next look at the keyboard.
       hold(on) {
-        holding = on;
-        if (!on && queue.length) wakeKeyWaiter(1);
+        host.hold(on);
       },
+      // The bells sounded: fewer than the program's where a paste rang once.
+      rings: () => host.rings(),
+      // Resolves once the page's files are kept for offline use (true), or
+      // with false where they cannot be.
+      offline: () => window.VxOffline ? window.VxOffline.ready : Promise.resolve(false),
       // Holds the cursor and the blinking cells still, shown: two pages then
       // show the same pixels whatever the phase of their blinking.
       stillCursor() {
@@ -360,7 +264,7 @@
   }
 
   window.Module = {
-    vxHost: { frame, takeKey: () => queue.shift() || null, waitKey, now, pause, bell, waitRestart },
+    vxHost: host.program,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => stats.errors.push('aborted: ' + what),

@@ -1,28 +1,58 @@
 // The screen reader mode: a list of the 25 rows as text, kept in step with the
 // screen so that a reader can go through it line by line, and a live region
-// that announces, after each key, the rows that key changed. page.js calls
-// `VxReader.attach` and then `frame()` after each frame it has drawn.
+// that announces, after each key, what that key changed: within a row (a
+// prompt's typing) the characters typed or deleted, on a new screen its
+// rows, and a screen or rows cleared. page.js calls `VxReader.attach` and
+// then `frame()` after each frame it has drawn.
 'use strict';
 
 window.VxReader = (() => {
   const ROWS = 25;
   const STORE_KEY = 'voltamperix.reader';
 
+  // The frames and boxes of the screens (box drawing, blocks and shades):
+  // drawing, not words.
+  const DRAWING = /[\u2500-\u259f]/gu;
+
   // A row as a reader should hear it: its words with the blanks between them
-  // as they stand, without the blanks behind the last.
+  // as they stand, without the frames, and without the blanks behind the
+  // last word.
   function spoken(row) {
-    return row.replace(/\s+$/u, '');
+    return row.replace(DRAWING, ' ').replace(/\s+$/u, '');
   }
 
-  // The rows of `now` that differ from `before`, as spoken, blank ones left out.
-  function changedRows(before, now) {
-    const out = [];
-    for (let r = 0; r < now.length; r++) {
-      if (before && before[r] === now[r]) continue;
-      const text = spoken(now[r]);
-      if (text) out.push(text);
+  // What differs between two versions of one row: the stretch of the new one
+  // and of the old one between their common start and their common end.
+  function rowChange(before, now) {
+    let start = 0;
+    while (start < now.length && before[start] === now[start]) start++;
+    let end = now.length;
+    let oldEnd = before.length;
+    while (end > start && oldEnd > start && before[oldEnd - 1] === now[end - 1]) {
+      end--;
+      oldEnd--;
     }
-    return out;
+    return { added: now.slice(start, end), removed: before.slice(start, oldEnd) };
+  }
+
+  // What a reader is told of the change from `before` to `now` (the screen's
+  // rows); empty when nothing changed.
+  function announcement(before, now) {
+    const changed = [];
+    for (let r = 0; r < now.length; r++) if (!before || before[r] !== now[r]) changed.push(r);
+    if (!changed.length) return '';
+    // One row that held text before: a key typed or deleted in it.
+    if (before && changed.length === 1 && spoken(before[changed[0]])) {
+      const { added, removed } = rowChange(before[changed[0]], now[changed[0]]);
+      const typed = added.replace(DRAWING, ' ').trim();
+      if (typed) return typed;
+      const gone = removed.replace(DRAWING, ' ').trim();
+      if (gone) return `deleted ${gone}`;
+      if (added) return 'blank';
+    }
+    const rows = changed.map((r) => spoken(now[r])).filter((text) => text);
+    if (rows.length) return rows.join('\n');
+    return now.every((row) => !spoken(row)) ? 'Screen cleared' : 'Cleared';
   }
 
   function remembered() {
@@ -64,17 +94,25 @@ window.VxReader = (() => {
 
     let on = false;
     let shown = null; // the rows as the list holds them
+    let said = ''; // the last announcement
+    let repeat = false;
 
     function frame() {
       if (!on) return;
       const rows = host.rows();
-      const news = changedRows(shown, rows);
+      const news = announcement(shown, rows);
       for (let r = 0; r < ROWS; r++) {
         if (!shown || shown[r] !== rows[r]) items[r].textContent = spoken(rows[r]) || ' ';
       }
       shown = rows;
-      // Only the latest: a reader that falls behind skips what is gone.
-      if (news.length) live.textContent = news.join('\n');
+      // Only the latest: a reader that falls behind skips what is gone. The
+      // same words again (a digit typed twice) must still be a change of the
+      // region's text, or it would not be spoken.
+      if (news) {
+        repeat = news === said ? !repeat : false;
+        said = news;
+        live.textContent = repeat ? `${news}\u00a0` : news;
+      }
     }
 
     function turn(value) {
@@ -82,6 +120,7 @@ window.VxReader = (() => {
       box.hidden = !on;
       remember(on);
       shown = null;
+      said = '';
       live.textContent = '';
       if (on) {
         // The list as it stands, announced as nothing new.
@@ -96,5 +135,5 @@ window.VxReader = (() => {
     return { frame };
   }
 
-  return { attach, changedRows, spoken };
+  return { attach, announcement, spoken };
 })();

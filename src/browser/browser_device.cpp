@@ -12,14 +12,14 @@
 EM_JS(void, vx_host_frame, (const std::uint8_t* frame, int length),
       { Module.vxHost.frame(HEAPU8.subarray(frame, frame + length)); });
 
-// The oldest queued key event: its key and code into the buffers, the
-// modifier flags as the result; -1 when none is queued.
+// The oldest queued key event: its key and code into the buffers, its kind
+// and modifier flags as the result; -1 when none is queued.
 EM_JS(int, vx_host_take_key, (char* key, int key_size, char* code, int code_size), {
   const event = Module.vxHost.takeKey();
   if (!event) return -1;
   stringToUTF8(event.key, key, key_size);
   stringToUTF8(event.code, code, code_size);
-  return event.modifiers;
+  return event.flags;
 });
 
 // Resolves to 1 when a key event is queued, to 0 when the timer has reached
@@ -51,10 +51,12 @@ std::optional<KeyPress> BrowserDevice::next_queued() {
   char key[64];
   char code[64];
   for (;;) {
-    const int modifiers = vx_host_take_key(key, sizeof key, code, sizeof code);
-    if (modifiers < 0) return std::nullopt;
-    const std::optional<Keystroke> keystroke =
-        browser_keystroke({key, code, static_cast<unsigned>(modifiers)});
+    const int flags = vx_host_take_key(key, sizeof key, code, sizeof code);
+    if (flags < 0) return std::nullopt;
+    const BrowserKey event{key, code, static_cast<unsigned>(flags) & browser_modifier_flags};
+    const auto kind =
+        static_cast<BrowserEvent>(static_cast<unsigned>(flags) >> browser_event_shift);
+    const std::optional<Keystroke> keystroke = browser_event_keystroke(kind, event, alone_);
     if (!keystroke) continue;
     if (keystroke->refused) bell();
     return keystroke->press;

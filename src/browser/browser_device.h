@@ -5,6 +5,7 @@
 #include "browser/frame_packing.h"
 #include "console/device.h"
 #include "console/fault.h"
+#include "console/modifier_alone.h"
 
 namespace vx {
 
@@ -34,6 +35,9 @@ class BrowserDevice : public Device {
   // The frame the page was last handed; none before the first and after a
   // restart, when the next is handed over whatever it holds.
   std::optional<PackedFrame> shown_;
+  // The page reports releases: Shift, Ctrl or Alt counts as pressed alone
+  // at its release.
+  ModifierAlone alone_;
 };
 
 }  // namespace vx

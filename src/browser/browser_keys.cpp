@@ -98,7 +98,32 @@ std::optional<char32_t> held_key(const BrowserKey& event, char32_t typed) {
   return std::nullopt;
 }
 
+// The character a full-width form stands for, as its compatibility
+// decomposition has it: the full-width ASCII forms, the ideographic space
+// and the full-width signs that the code page holds.
+char32_t narrow_form(char32_t c) {
+  if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFF01 + 0x21;
+  switch (c) {
+    case 0x3000:
+      return ' ';
+    case 0xFFE0:
+      return 0xA2;  // cent
+    case 0xFFE1:
+      return 0xA3;  // pound
+    case 0xFFE2:
+      return 0xAC;  // not
+    case 0xFFE5:
+      return 0xA5;  // yen
+    default:
+      return c;
+  }
+}
+
 }  // namespace
+
+bool browser_modifier_key(std::string_view key) {
+  return key == "Shift" || key == "Control" || key == "Alt" || key == "AltGraph";
+}
 
 std::optional<Keystroke> browser_keystroke(const BrowserKey& event) {
   const std::string_view key = event.key;
@@ -108,16 +133,16 @@ std::optional<Keystroke> browser_keystroke(const BrowserKey& event) {
                     !alt_graph && (event.modifiers & browser_ctrl) != 0,
                     !alt_graph && (event.modifiers & browser_alt) != 0};
 
-  if (key == "Shift" || key == "Control" || key == "Alt" || key == "AltGraph")
-    return Keystroke::nothing_typed();
+  if (browser_modifier_key(key)) return Keystroke::nothing_typed();
   if (key == "Pause" || key == "Cancel") return pc_key(PcKey::pause, m);
   if (auto k = find(keypad_keys, event.code); k && (m.ctrl || m.alt || *k == PcKey::keypad_enter))
     return pc_key(*k, m);
   if (auto k = find(named_keys, key)) return pc_key(*k, m);
   if (auto n = function_key_number(key)) return pc_function_key(*n, m);
 
-  const std::optional<char32_t> c = single_character(key);
-  if (!c) return std::nullopt;  // the lock keys, the system keys, media keys
+  const std::optional<char32_t> typed = single_character(key);
+  if (!typed) return std::nullopt;  // the lock keys, the system keys, media keys
+  const std::optional<char32_t> c = narrow_form(*typed);
   if (*c == ' ') return pc_key(PcKey::space, m);
   if (m.ctrl || m.alt) {
     if (auto held = held_key(event, *c)) return pc_character(*held, m);
@@ -125,6 +150,29 @@ std::optional<Keystroke> browser_keystroke(const BrowserKey& event) {
   }
   // The character as typed: Shift is in it already.
   return pc_character(*c, {});
+}
+
+std::optional<Keystroke> browser_event_keystroke(BrowserEvent kind, const BrowserKey& event,
+                                                 ModifierAlone& alone) {
+  switch (kind) {
+    case BrowserEvent::press:
+      break;
+    case BrowserEvent::release:
+      if (alone.modifier_up()) return Keystroke::nothing_typed();
+      return std::nullopt;
+    case BrowserEvent::kept_by_page:
+      alone.other_key_down();
+      return std::nullopt;
+    case BrowserEvent::focus_lost:
+      alone.focus_lost();
+      return std::nullopt;
+  }
+  if (browser_modifier_key(event.key)) {
+    alone.modifier_down();
+    return std::nullopt;
+  }
+  alone.other_key_down();
+  return browser_keystroke(event);
 }
 
 }  // namespace vx

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -57,6 +59,24 @@ TEST(BrowserKeys, CharactersAsTypedInCodePage437) {
       {"\xE2\x82\xAC", "KeyE", G, refused, std::nullopt},  // the euro sign
       {"\xF0\x9F\x98\x80", "", 0, refused, std::nullopt},  // outside the basic plane
   });
+}
+
+// What input methods for East Asian scripts type: the full-width forms are
+// their ASCII characters, and the code page's signs among them its own.
+TEST(BrowserKeys, FullWidthFormsTypeTheirNarrowCharacters) {
+  expect_meanings({
+      {"\xEF\xBC\x94", "", 0, press, ord('4')},        // full-width 4
+      {"\xEF\xBC\x8E", "", 0, press, ord('.')},        // full-width full stop
+      {"\xEF\xBC\xA5", "", 0, press, ord('E')},        // full-width E
+      {"\xEF\xBD\x9E", "", 0, press, ord('~')},        // the last of the forms
+      {"\xE3\x80\x80", "", 0, press, ord(' ')},        // ideographic space
+      {"\xEF\xBF\xA5", "", 0, press, ord(157)},        // full-width yen
+      {"\xEF\xBF\xA1", "", 0, press, ord(156)},        // full-width pound
+      {"\xEF\xBD\xA1", "", 0, refused, std::nullopt},  // a half-width form: no such character
+      {"\xEF\xBD\x91", "KeyQ", C, press, ord(17)},     // Ctrl with a full-width q is Ctrl+Q
+  });
+  EXPECT_TRUE(browser_modifier_key("Control"));
+  EXPECT_FALSE(browser_modifier_key("Meta"));
 }
 
 TEST(BrowserKeys, ModifiersAloneEndAWaitAndEnterNothing) {
@@ -145,6 +165,59 @@ TEST(BrowserKeys, CtrlBreakFromPauseCancelAndCtrlAltC) {
       // Ctrl+Alt from the third-level key is no Ctrl+Break.
       {"c", "KeyC", C | A | G, press, ord('c')},
   });
+}
+
+// The page's events in the order it queued them, and what each is to the
+// program: a modifier counts alone only at its release, with no other key,
+// no key the page kept (a copy, a paste) and no loss of the focus between.
+TEST(BrowserKeys, AModifierCountsAloneAtItsReleaseWithNothingBetween) {
+  using E = BrowserEvent;
+  struct Step {
+    E kind;
+    const char* key;
+    unsigned modifiers;
+    Kind want;
+    std::optional<KeyEntry> entry;
+  };
+  const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
+      {"Ctrl alone", {{E::press, "Control", C, none, {}}, {E::release, "Control", 0, press, {}}}},
+      {"Ctrl+C copied by the page",
+       {{E::press, "Control", C, none, {}},
+        {E::kept_by_page, "", 0, none, {}},
+        {E::release, "Control", 0, none, {}}}},
+      {"Ctrl+C to the program",
+       {{E::press, "Control", C, none, {}},
+        {E::press, "c", C, press, ord(3)},
+        {E::release, "Control", 0, none, {}}}},
+      {"Alt+Tab",
+       {{E::press, "Alt", A, none, {}},
+        {E::focus_lost, "", 0, none, {}},
+        {E::release, "Alt", 0, none, {}}}},
+      {"Shift and Ctrl together",
+       {{E::press, "Shift", S, none, {}},
+        {E::press, "Control", S | C, none, {}},
+        {E::release, "Control", S, none, {}},
+        {E::release, "Shift", 0, press, {}}}},
+      {"a release with no press seen", {{E::release, "Shift", 0, none, {}}}},
+      {"a chord, then Ctrl alone",
+       {{E::press, "Control", C, none, {}},
+        {E::press, "F6", C, press, ext(scan::ctrl_f1 + 5)},
+        {E::release, "Control", 0, none, {}},
+        {E::press, "Control", C, none, {}},
+        {E::release, "Control", 0, press, {}}}},
+  };
+  for (const auto& [name, steps] : sequences) {
+    ModifierAlone alone;
+    int i = 0;
+    for (const Step& s : steps) {
+      const std::optional<Keystroke> got =
+          browser_event_keystroke(s.kind, {s.key, s.key, s.modifiers}, alone);
+      const std::optional<Keystroke> want =
+          s.want == none ? std::nullopt : std::optional(Keystroke{KeyPress{s.entry}});
+      EXPECT_EQ(got, want) << name << ", step " << i;
+      ++i;
+    }
+  }
 }
 
 }  // namespace

@@ -116,6 +116,147 @@ const cases = {
     return problems;
   },
 
+  // Every result that waits for any key (options K to Q) stays through a
+  // copy: Ctrl goes down first, C copies the selection, and Ctrl's release
+  // ends nothing. Nor does Alt that leaves the page (Alt+Tab). A bare Ctrl,
+  // pressed and released, still ends the wait.
+  async copy_keeps_the_results_that_wait_for_any_key(browser) {
+    const problems = [];
+    const results = [['k1000<Enter>1000<Enter>', '159'], ['l1000<Enter>1<Enter>', 'Ohms'],
+      ['m1000<Enter>4700<Enter>', 'passed'], ['n1000<Enter>4700<Enter>', 'passed'],
+      ['o100000<Enter>10<Enter>1000<Enter>', 'Ohms'], ['p1<Enter>1000<Enter>', 'Hz'], ['qv6<Enter>', 'dB =']];
+    for (const [keys, mark] of results) {
+      const { context, page, run } = await open(browser, '?clock=manual');
+      try {
+        await run.settled();
+        await run.play(parseKeyScript(keys));
+        const expected = replay(keys);
+        const row = expected.rows.findIndex((text) => text.includes(mark)) + 1;
+        const text = trimEnd(expected.rows[row - 1]);
+        if (row === 0 || !sameScreen(await run.screen(), expected)) {
+          problems.push(`${keys}: not at the result`);
+          continue;
+        }
+        await drag(page, [row, 1], [row, text.length]);
+        await page.keyboard.down('Control');
+        await page.keyboard.press('c');
+        await page.keyboard.up('Control');
+        await run.settled();
+        const copied = await clipboard(page);
+        if (copied !== text) problems.push(`${keys}: copied ${JSON.stringify(copied)}, not ${JSON.stringify(text)}`);
+        if (!sameScreen(await run.screen(), expected)) problems.push(`${keys}: Ctrl+C ended the result's wait`);
+        // Alt+Tab: the system takes the Tab, the page loses the focus, and
+        // Alt comes up wherever the focus went.
+        await page.keyboard.down('Alt');
+        await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+        await page.keyboard.up('Alt');
+        await run.settled();
+        if (!sameScreen(await run.screen(), expected)) problems.push(`${keys}: Alt+Tab ended the result's wait`);
+        await page.evaluate(() => document.getSelection().removeAllRanges());
+        await page.keyboard.down('Control');
+        await run.settled();
+        if (!sameScreen(await run.screen(), expected)) problems.push(`${keys}: Ctrl ended the wait as it went down`);
+        await page.keyboard.up('Control');
+        await run.settled();
+        if (!sameScreen(await run.screen(), replay(`${keys}<ctrl>`))) problems.push(`${keys}: a bare Ctrl did not end the wait`);
+        problems.push(...run.errors);
+      } finally {
+        await context.close();
+      }
+    }
+    return problems;
+  },
+
+  // A double-click takes a number whole as the program printed it, from any
+  // of its characters: the sign, a leading point, the exponent and its sign.
+  async double_click_takes_the_number_as_printed(browser) {
+    const problems = [];
+    for (const [keys, number] of [['b10<Enter>1.2<Enter>', '.12'], ['b10<Enter>-2.5<Enter>', '-.25'],
+      ['c1e20<Enter>1e20<Enter>', '1D+40'], ['b1000000<Enter>2<Enter>', '.000002'],
+      ['m1000<Enter>4700<Enter>', '3387.992839785297']]) {
+      const { context, page, run } = await open(browser, '?clock=manual');
+      try {
+        await run.settled();
+        await run.play(parseKeyScript(keys));
+        const expected = replay(keys);
+        const row = expected.rows.findIndex((text) => text.includes(` ${number} `) || text.includes(`=${number} `)) + 1;
+        if (row === 0) {
+          problems.push(`${keys}: no ${number} on the screen`);
+          continue;
+        }
+        const column = expected.rows[row - 1].indexOf(number) + 1;
+        for (const at of [column, column + number.length - 1, column + Math.floor(number.length / 2)]) {
+          const p = await cellPoint(page, row, at, 0.5);
+          await page.mouse.dblclick(p.x, p.y);
+          await page.keyboard.press('Control+c');
+          const copied = await clipboard(page);
+          if (copied !== number) problems.push(`${keys}: a double-click on column ${at} copied ${JSON.stringify(copied)}, not ${number}`);
+        }
+        if (!sameScreen(await run.screen(), expected)) problems.push(`${keys}: the double-clicks reached the program`);
+        problems.push(...run.errors);
+      } finally {
+        await context.close();
+      }
+    }
+    return problems;
+  },
+
+  // A drag takes whole cells: from the row beside which it starts (in the
+  // margin) and from the cell it starts in, whichever half; its highlight is
+  // one even colour over blank cells, with no seams between cells or rows.
+  async drag_takes_whole_cells(browser) {
+    const problems = [];
+    const { context, page, run } = await open(browser, '?clock=manual', { viewport: { width: 1400, height: 600 } });
+    try {
+      await run.settled();
+      const menu = replay('').rows;
+      const box = await page.evaluate(() => document.getElementById('screen-canvas').getBoundingClientRect().toJSON());
+      if (box.left < 10) return [`no margin beside the screen: ${JSON.stringify(box)}`];
+      const rowY = (row) => box.top + (row - 0.5) * box.height / 25;
+      const copyDrag = async (from, to) => {
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(to.x, to.y, { steps: 5 });
+        await page.mouse.up();
+        await page.keyboard.press('Control+c');
+        return clipboard(page);
+      };
+      const fromMargin = await copyDrag({ x: box.left - 6, y: rowY(5) }, await cellPoint(page, 6, 10, 0.5));
+      const wanted = [trimEnd(menu[4]), trimEnd(menu[5].slice(0, 10))].join('\n');
+      if (fromMargin !== wanted) problems.push(`from the margin beside row 5: ${JSON.stringify(fromMargin)}, not ${JSON.stringify(wanted)}`);
+      const rightHalf = await copyDrag(await cellPoint(page, 5, 7, 0.9), await cellPoint(page, 5, 12, 0.1));
+      if (rightHalf !== menu[4].slice(6, 12)) problems.push(`from the right half of column 7: ${JSON.stringify(rightHalf)}, not ${JSON.stringify(menu[4].slice(6, 12))}`);
+
+      // Rows 22 and 23, margin to margin: columns 41 to 79 of both are blanks.
+      await copyDrag({ x: box.left - 6, y: rowY(22) }, { x: box.left + box.width + 6, y: rowY(23) });
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const w = box.width / 80;
+      const h = box.height / 25;
+      const shot = await page.screenshot({ clip: { x: Math.ceil(box.left + 40 * w), y: Math.ceil(box.top + 21 * h + 1), width: Math.floor(38 * w), height: Math.floor(2 * h - 2) } });
+      const colours = await page.evaluate(async (png) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${png}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const g = canvas.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const { data } = g.getImageData(0, 0, image.width, image.height);
+        const seen = new Set();
+        for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+        return [...seen];
+      }, shot.toString('base64'));
+      if (colours.length !== 1) problems.push(`the highlight over blank cells shows ${colours.length} colours: ${colours.slice(0, 5).join(' ')}`);
+      if (colours[0] === '0,0,0' || colours[0] === '0,0,170') problems.push('no highlight over the selected cells');
+      if (!sameScreen(await run.screen(), replay(''))) problems.push('the drags reached the program');
+      problems.push(...run.errors);
+    } finally {
+      await context.close();
+    }
+    return problems;
+  },
+
   // Rows copied together lose their trailing blanks, and the selection
   // takes the rows under the pointer at any ratio; "Copy screen" copies all
   // 25 rows so.

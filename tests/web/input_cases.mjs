@@ -265,9 +265,11 @@ const cases = {
     const result = rows.find((r) => r.startsWith('All frequencies')).trimEnd();
     const live = await run.page.locator('#reader-live').textContent();
     if (!live.split('\n').includes(result)) problems.push(`the live region holds ${JSON.stringify(live)}, not ${JSON.stringify(result)}`);
+    // The circuit's drawing is left out: its frame glyphs are blanks.
     const listed = await run.page.locator('#reader-rows li').allTextContents();
     rows.forEach((r, i) => {
-      if ((r.trimEnd() || ' ') !== listed[i]) problems.push(`list row ${i + 1}: ${JSON.stringify(listed[i])}`);
+      const words = r.replace(/[\u2500-\u259f]/g, ' ').trimEnd() || ' ';
+      if (words !== listed[i]) problems.push(`list row ${i + 1}: ${JSON.stringify(listed[i])}, not ${JSON.stringify(words)}`);
     });
     await run.page.reload();
     await run.page.waitForFunction(() => window.voltamperix !== undefined);
@@ -276,20 +278,48 @@ const cases = {
     return problems;
   },
 
-  // After a thousand keys the live region holds one announcement: the prompt
-  // row the last key changed.
-  async screen_reader_holds_one_announcement(run) {
+  // What a key changed: at a prompt the characters typed or deleted (the
+  // same digit twice is still a change of the region), on a new screen its
+  // rows without the frames' glyphs, and rows cleared (Esc from option Q's
+  // result) as cleared. After a thousand keys the region holds one of them.
+  async screen_reader_announces_what_a_key_changed(run) {
     await run.page.check('#reader');
+    const live = async () => (await run.page.locator('#reader-live').textContent()).replace(/\u00a0$/, '');
+    const problems = [];
+    const expect = async (keys, wanted, script) => {
+      const before = await run.page.locator('#reader-live').textContent();
+      await run.play(parseKeyScript(keys));
+      const now = await run.page.locator('#reader-live').textContent();
+      if (now.replace(/\u00a0$/, '') !== wanted) problems.push(`after ${keys}: ${JSON.stringify(now)}, not ${JSON.stringify(wanted)}`);
+      else if (now === before) problems.push(`after ${keys}: the region did not change, so nothing is spoken`);
+      problems.push(...await differences(run, script));
+    };
     await run.play(parseKeyScript('b'));
+    await expect('4', '4', 'b4');
+    await expect('7', '7', 'b47');
+    await expect('7', '7', 'b477');
+    await expect('<BS>', 'deleted 7', 'b477<BS>');
+    await expect('<Esc>', 'deleted 47', 'b477<BS><Esc>');
     for (let i = 0; i < 500; i++) {
       await run.press('7');
       await run.press('Backspace');
     }
     await run.settled();
-    const problems = await differences(run, 'b');
-    const live = await run.page.locator('#reader-live').textContent();
-    const prompt = (await run.screen()).rows[2].trimEnd();
-    if (live !== prompt) problems.push(`after 1000 keys the live region holds ${live.length} characters: ${JSON.stringify(live.slice(0, 200))}`);
+    if ((await live()) !== 'deleted 7') problems.push(`after 1000 keys: ${JSON.stringify((await live()).slice(0, 200))}`);
+    // Option Q's screen: its table's frames are not spoken; Esc from its
+    // result clears the result's rows.
+    await run.page.goto(run.page.url());
+    await run.page.waitForFunction(() => window.voltamperix !== undefined);
+    await run.settled();
+    await run.play(parseKeyScript('q'));
+    const table = await live();
+    if (/[\u2500-\u259f]/.test(table)) problems.push(`frame glyphs spoken: ${JSON.stringify(table)}`);
+    if (!table.includes('POWER (watt)') || !table.includes('0 dB  = 1 x')) problems.push(`option Q's table announced as ${JSON.stringify(table)}`);
+    await run.play(parseKeyScript('v6<Enter>'));
+    if (!(await live()).includes('6  dB =  1.99  X')) problems.push(`option Q's result announced as ${JSON.stringify(await live())}`);
+    await expect('<Esc>', 'Cleared', 'qv6<Enter><Esc>');
+    const listed = (await run.page.locator('#reader-rows li').allTextContents()).join('\n');
+    if (listed.includes('AMPLIFICATION')) problems.push('the cleared result is still in the list');
     return problems;
   },
 
@@ -311,31 +341,146 @@ const cases = {
     return problems;
   },
 
-  // The mode's checkbox from the keyboard: Ctrl+F6 leaves the screen for it,
-  // Space toggles it; Tab from outside the screen reaches it. Keys other than
-  // the checkbox's own still reach the program, and a click goes to it.
+  // The mode's checkbox from the keyboard: Ctrl+F6 leaves the screen for it
+  // and comes back; Space toggles it; keys typed on it are its own, never
+  // the program's (Esc there leaves the program at the menu); Tab past the
+  // last control comes back to the screen, Tab from outside reaches the
+  // checkbox, and a click goes to it.
   async reader_checkbox_from_the_keyboard(run) {
     const problems = [];
+    const focused = () => run.page.evaluate(() => document.activeElement.id);
     await run.press('Control+F6');
-    if (!(await run.page.evaluate(() => document.activeElement.id === 'reader'))) problems.push('Ctrl+F6 did not reach the checkbox');
+    if ((await focused()) !== 'reader') problems.push('Ctrl+F6 did not reach the checkbox');
     await run.press(' ');
     await run.settled();
     if (!(await run.page.isChecked('#reader'))) problems.push('Space did not turn the mode on');
+    for (const key of ['Escape', 'b', 'Enter', 'Control']) await run.press(key);
+    await run.settled();
+    if ((await run.state()).program !== 'waiting') problems.push(`keys on the checkbox reached the program: ${JSON.stringify(await run.state())}`);
+    problems.push(...await differences(run, ''));
+    await run.press('Control+F6');
+    if ((await focused()) !== 'keyboard-input') problems.push(`Ctrl+F6 on the checkbox went to ${await focused()}, not the screen`);
     await run.play(parseKeyScript('b12'));
     problems.push(...await differences(run, 'b12'));
+    // Tab through the controls and past the last.
+    await run.press('Control+F6');
+    const visible = await run.page.evaluate(() => [...document.querySelectorAll('#below input, #below button')].filter((c) => c.offsetParent !== null).length);
+    for (let i = 0; i < visible; i++) await run.press('Tab');
+    if ((await focused()) !== 'keyboard-input') problems.push(`Tab past the last control went to ${await focused()}`);
+    await run.play(parseKeyScript('3'));
+    problems.push(...await differences(run, 'b123'));
     // Outside the screen: a click on the page beside the checkbox.
     const options = await run.page.locator('#options').boundingBox();
     await run.page.mouse.click(options.x + 2, options.y + options.height / 2);
     if (await run.page.evaluate(() => document.activeElement !== document.body)) problems.push('the click beside the checkbox kept a focus');
     await run.press('Tab');
-    if (!(await run.page.evaluate(() => document.activeElement.id === 'reader'))) problems.push('Tab from outside the screen did not reach the checkbox');
+    if ((await focused()) !== 'reader') problems.push('Tab from outside the screen did not reach the checkbox');
     await run.press(' ');
     if (await run.page.isChecked('#reader')) problems.push('Space did not turn the mode off');
     await run.page.click('#reader');
     if (!(await run.page.isChecked('#reader'))) problems.push('a click did not go to the checkbox');
     await run.page.waitForFunction(() => document.activeElement.id === 'keyboard-input');
-    await run.play(parseKeyScript('3'));
-    problems.push(...await differences(run, 'b123'));
+    await run.play(parseKeyScript('4'));
+    problems.push(...await differences(run, 'b1234'));
+    // The way to the mode is said where the keys go.
+    const hint = await run.page.evaluate(() => {
+      const id = document.getElementById('keyboard-input').getAttribute('aria-describedby');
+      return id ? document.getElementById(id).textContent : '';
+    });
+    if (!hint.includes('Ctrl+F6')) problems.push(`the key field points nowhere to the mode: ${JSON.stringify(hint)}`);
+    return problems;
+  },
+
+  // A paste longer than the line takes what fits and rings once, whatever
+  // its length: 100 KB typed as the replay types 256 characters (the last
+  // refused), one tone, and the program waits again at once for the next
+  // key. A character the code page lacks rings once per paste and the rest
+  // is typed.
+  async long_paste_takes_what_fits_and_rings_once(run) {
+    await run.play(parseKeyScript('b'));
+    const digits = '1234567890'.repeat(10240);
+    await pasteEvent(run, digits);
+    await run.settled();
+    const problems = await differences(run, `b${digits.slice(0, 256)}`);
+    const rings = await run.page.evaluate(() => voltamperix.test.rings());
+    if (rings !== 1) problems.push(`the paste sounded ${rings} bells`);
+    await run.play(parseKeyScript('<Home><Del>'));
+    problems.push(...await differences(run, `b${digits.slice(0, 256)}<Home><Del>`));
+    await run.play(parseKeyScript('<Esc>'));
+    await pasteEvent(run, '1\u20ac2\u20ac3');
+    await run.settled();
+    problems.push(...await differences(run, `b${digits.slice(0, 256)}<Home><Del><Esc>123`, 2));
+    if ((await run.page.evaluate(() => voltamperix.test.rings())) !== 2) problems.push('two refused characters of one paste rang twice');
+    // Into a result's wait and the menu after it, where no key is refused:
+    // what is cut away still rings, once.
+    await run.play(parseKeyScript('<Enter><Enter>'));
+    const before = await run.page.evaluate(() => voltamperix.test.rings());
+    await pasteEvent(run, `a${digits}`);
+    await run.settled();
+    problems.push(...await differences(run, `b${digits.slice(0, 256)}<Home><Del><Esc>123<Enter><Enter>a${digits.slice(0, 255)}`, 2));
+    const after = await run.page.evaluate(() => voltamperix.test.rings());
+    if (after !== before + 1) problems.push(`a paste cut at the menu rang ${after - before} times`);
+    return problems;
+  },
+
+  // Full-width forms (an East Asian input method's digits and letters) type
+  // as their ASCII characters, from a commit and from a paste.
+  async full_width_forms_type_as_ascii(run) {
+    await run.play(parseKeyScript('b'));
+    // The composition's events as the field gets them, on every engine.
+    await field(run).evaluate((f) => {
+      f.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+      f.value += '\uff14\uff17\uff10\uff10';
+      f.dispatchEvent(new CompositionEvent('compositionend', { data: '\uff14\uff17\uff10\uff10' }));
+    });
+    await run.settled();
+    const problems = await differences(run, 'b4700');
+    await run.play(parseKeyScript('<Enter>'));
+    await pasteEvent(run, '\uff11\uff12\u3000\uff25\uff13');
+    await run.settled();
+    problems.push(...await differences(run, 'b4700<Enter>12 E3'));
+    return problems;
+  },
+
+  // An autocorrection replaces what it names: the program's line loses the
+  // word and gets the replacement, as if typed so.
+  async replacement_text_replaces(run) {
+    await run.play(parseKeyScript('b'));
+    const input = (type, data, range) => field(run).evaluate((f, [t, d, r]) => {
+      if (r) f.setSelectionRange(r[0], r[1]);
+      f.dispatchEvent(new InputEvent('beforeinput', { inputType: t, data: d, bubbles: true, cancelable: true }));
+    }, [type, data, range]);
+    for (const ch of '1 47OO') await input('insertText', ch);
+    await run.settled();
+    let problems = await differences(run, 'b1 47OO');
+    if (problems.length) return problems;
+    // The word "47OO" (characters 2 to 6 of the field) becomes "4700".
+    await input('insertReplacementText', '4700', [2, 6]);
+    await run.settled();
+    problems = await differences(run, 'b1 4700');
+    // With no stretch named, the word before the caret.
+    for (const ch of ' 5O') await input('insertText', ch);
+    await input('insertReplacementText', '50');
+    await run.settled();
+    problems.push(...await differences(run, 'b1 4700 50'));
+    return problems;
+  },
+
+  // A paste into the last wait (after a break report) ends the program with
+  // its first key, the rest dropped, and the page settles at the end; the
+  // next key starts the program again.
+  async paste_into_the_last_wait(run) {
+    await run.play(parseKeyScript('b<C-c>'));
+    await pasteEvent(run, 'abc');
+    await run.settled();
+    const state = await run.state();
+    const problems = [];
+    if (state.program !== 'ended' || state.ending !== 'after a break report') problems.push(`after the paste: ${JSON.stringify(state)}`);
+    problems.push(...await differences(run, 'b<C-c>a'));
+    await run.press('b');
+    await run.settled();
+    if ((await run.state()).program !== 'waiting') problems.push('no restart after the paste');
+    problems.push(...await differences(run, ''));
     return problems;
   },
 };
