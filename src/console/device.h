@@ -11,6 +11,9 @@ namespace vx {
 // Time as the PC system timer counts it, about 18.2 ticks a second.
 using Ticks = std::int64_t;
 
+// Time on a device's monotonic clock, in microseconds.
+using Micros = std::int64_t;
+
 // The machine behind the Console: display, keyboard, bell and timer. The
 // Console reaches them only through this interface. Five devices implement
 // it: the terminal, the Windows console, the browser page, the headless

@@ -44,7 +44,8 @@ struct Modifiers {
 
 // One key as a device hands it to the Console: the press, and whether it was
 // a character code page 437 lacks (it is not typed, the bell rings, and the
-// press enters nothing).
+// press enters nothing). Not one type with KeyPress: the bell is the device's
+// to ring as the key arrives, and the Console's queue holds the press alone.
 struct Keystroke {
   KeyPress press;
   bool refused = false;

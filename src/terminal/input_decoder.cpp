@@ -171,6 +171,10 @@ Step control_sequence(std::string_view s, bool forced, int mods, KeyReports& rep
     return dropped(i);
   }
   if (parameters_end != i) return dropped(length);
+  if (parameters_end == 2 && (f == 'I' || f == 'O')) {  // the window gained or lost the focus
+    reports.focus_changed();
+    return dropped(length);
+  }
 
   const csi::Parameters p = csi::parameters_of(s.substr(2, parameters_end - 2));
   const int m = mods | modifiers_of(p.at(1, 1));

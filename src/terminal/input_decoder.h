@@ -32,7 +32,8 @@ struct KeySequence {
 // bytes that can begin it wait for the rest far longer than an Esc would: a
 // slow link may deliver them far apart. Strings the terminal sends (OSC, DCS,
 // APC, PM), asked for or not, are skipped whole. An answer cut short is
-// dropped and the key behind it kept.
+// dropped and the key behind it kept. Its reports that the window gained or
+// lost the focus end any chord or code held so far.
 class InputDecoder {
  public:
   static constexpr Micros escape_timeout = 50'000;

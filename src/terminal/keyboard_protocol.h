@@ -5,14 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/device.h"
 #include "console/modifier_alone.h"
 #include "console/pc_keyboard.h"
 #include "terminal/csi_parameters.h"
 
 namespace vx {
-
-// Time on a monotonic clock, in microseconds.
-using Micros = std::int64_t;
 
 // What a terminal says of itself in answer to a question, taken out of the
 // key stream.
@@ -43,6 +41,12 @@ inline constexpr std::string_view question = "\x1b[?u\x1b[c";
 // an escape code (8) and the text a key types (16).
 inline constexpr std::string_view push = "\x1b[>31u";
 inline constexpr std::string_view pop = "\x1b[<u";
+// While the flags are pushed the terminal also tells when its window gains
+// and loses the focus: a modifier held as the focus went elsewhere (the Alt
+// of Alt+Tab, whose Tab the window manager takes) is then no press alone at
+// its release. Switched off again before the pop, on every way out.
+inline constexpr std::string_view focus_reports_on = "\x1b[?1004h";
+inline constexpr std::string_view focus_reports_off = "\x1b[?1004l";
 // Asked once more behind the pop: its answer marks the end of what the
 // terminal sent with the flags still pushed.
 inline constexpr std::string_view attributes_request = "\x1b[c";
@@ -75,6 +79,13 @@ class KeyReports {
   // false for a release, which is no key.
   bool pressed(const csi::Parameters& p);
 
+  // The terminal's window gained or lost the focus: what was held before
+  // went on elsewhere, and counts for nothing here.
+  void focus_changed() {
+    keypad_code_.reset();
+    alone_.focus_lost();
+  }
+
   // A key that came in a form of its own (a character, a legacy sequence).
   void other_key() {
     keypad_code_.reset();
@@ -94,15 +105,13 @@ class KeyboardQuestion {
  public:
   enum class Answer { pending, whole_keyboard, legacy };
 
+  // Without an answer by `answer_timeout` after `asked_at`, the terminal
+  // counts as one that does not speak the protocol.
   explicit KeyboardQuestion(Micros asked_at)
       : deadline_(asked_at + keyboard_protocol::answer_timeout) {}
 
   // Takes the replies that came since the last call; the answer known `now`.
   Answer answer(const std::vector<TerminalReply>& replies, Micros now);
-
-  // From when on, without an answer, the terminal counts as one that does
-  // not speak the protocol.
-  Micros deadline() const { return deadline_; }
 
  private:
   Micros deadline_;

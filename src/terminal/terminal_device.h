@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/device.h"
+#include "console/palette.h"
 #include "console/window_rows.h"
 #include "terminal/input_decoder.h"
 #include "terminal/keyboard_protocol.h"
@@ -81,8 +82,8 @@ class TerminalDevice : public Device {
   int plain_pair_ = 0;
   // The colours of pair 0: at first the program's working colours, yellow on
   // blue; then those of the line entry last seen.
-  int working_fg_ = 14;
-  int working_bg_ = 1;
+  int working_fg_ = colour::yellow;
+  int working_bg_ = colour::blue;
   ScreenCells frame_{};
   CursorView cursor_{};
   bool have_frame_ = false;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "terminal/keyboard_protocol.h"
 
@@ -81,8 +82,15 @@ void write_all(int fd, const char* bytes, std::size_t length) {
   }
 }
 
+void write_bytes(std::string_view bytes) {
+  write_all(handler_state.out_fd, bytes.data(), bytes.size());
+}
+
+// The focus reports go with the flags: only a terminal that tells of
+// releases needs them, and one that does not may know nothing of them.
 void write_push() {
-  write_all(handler_state.out_fd, keyboard_protocol::push.data(), keyboard_protocol::push.size());
+  write_bytes(keyboard_protocol::push);
+  write_bytes(keyboard_protocol::focus_reports_on);
 }
 
 // Reads and drops what the terminal sends until `answers` device attributes
@@ -136,9 +144,9 @@ void leave_terminal() {
     // CAN ends a sequence a signal may have cut; the flags were pushed on the
     // program's screen, so they are popped before leaving it.
     write_all(handler_state.out_fd, "\x18", 1);
-    write_all(handler_state.out_fd, keyboard_protocol::pop.data(), keyboard_protocol::pop.size());
-    write_all(handler_state.out_fd, keyboard_protocol::attributes_request.data(),
-              keyboard_protocol::attributes_request.size());
+    write_bytes(keyboard_protocol::focus_reports_off);
+    write_bytes(keyboard_protocol::pop);
+    write_bytes(keyboard_protocol::attributes_request);
     ++answers;
     until = std::max(until, now + pop_answer_limit_ns);
   }

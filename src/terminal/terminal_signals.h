@@ -8,9 +8,10 @@
 namespace vx {
 
 // What the program must give back to the user however it ends or stops: the
-// user's screen and modes, the cursor's shape, the keyboard flags. Its own
-// end, a lost terminal, SIGTERM, SIGHUP and SIGQUIT hand the terminal back;
-// SIGTSTP hands it back and claims it again when the program continues.
+// user's screen and modes, the cursor's shape, the keyboard flags and the
+// focus reports that go with them. Its own end, a lost terminal, SIGTERM,
+// SIGHUP and SIGQUIT hand the terminal back; SIGTSTP hands it back and claims
+// it again when the program continues.
 //
 // The handlers run what terminal_signals.cpp holds, and only that: all they
 // reach is async-signal-safe, writing bytes prepared beforehand, setting the
@@ -54,8 +55,8 @@ void write_cursor_shape(std::string_view bytes);
 void expect_keyboard_answer(std::int64_t deadline_ns);
 void keyboard_answer_read();
 bool keyboard_answer_due();
-// Pushes the flags that have the terminal report every key, to be popped on
-// every way out.
+// Pushes the flags that have the terminal report every key, and switches on
+// its focus reports, to be undone on every way out.
 void push_keyboard_flags();
 
 // Gives everything back, once, whoever calls first.

@@ -12,8 +12,8 @@ namespace {
 
 // The console's clock counts microseconds; a wait rounds up, so that the
 // ticks have passed when it ends.
-ConsoleMicros micros_of(Ticks ticks) {
-  return static_cast<ConsoleMicros>((nanos_for_ticks(ticks) + 999) / 1000);
+Micros micros_of(Ticks ticks) {
+  return static_cast<Micros>((nanos_for_ticks(ticks) + 999) / 1000);
 }
 
 HostCell host_cell(const Cell& cell) {
@@ -43,7 +43,7 @@ int cursor_height_percent(CursorShape shape) {
 
 ConsoleDevice::ConsoleDevice(ConsoleHost& host) : host_(host), start_(host.now()) {}
 
-ConsoleMicros ConsoleDevice::since_start() const {
+Micros ConsoleDevice::since_start() const {
   return host_.now() - start_;
 }
 
@@ -127,7 +127,7 @@ std::optional<KeyPress> ConsoleDevice::typed_ahead() {
 }
 
 std::optional<KeyPress> ConsoleDevice::wait_press(std::optional<Ticks> deadline) {
-  std::optional<ConsoleMicros> until;
+  std::optional<Micros> until;
   if (deadline) until = micros_of(*deadline);
   for (;;) {
     if (!pending_.empty()) {
@@ -135,9 +135,9 @@ std::optional<KeyPress> ConsoleDevice::wait_press(std::optional<Ticks> deadline)
       pending_.pop_front();
       return press;
     }
-    const ConsoleMicros t = since_start();
+    const Micros t = since_start();
     if (until && t >= *until) return std::nullopt;
-    take(host_.wait_events(until ? std::optional<ConsoleMicros>(*until - t) : std::nullopt));
+    take(host_.wait_events(until ? std::optional<Micros>(*until - t) : std::nullopt));
   }
 }
 

@@ -38,12 +38,12 @@ class ConsoleDevice : public Device {
   void finish() override;
 
  private:
-  ConsoleMicros since_start() const;
+  Micros since_start() const;
   void take(const std::vector<HostEvent>& events);
   void draw();
 
   ConsoleHost& host_;
-  ConsoleMicros start_;
+  Micros start_;
   ConsoleInput input_;
   std::deque<KeyPress> pending_;
   ScreenCells frame_{};

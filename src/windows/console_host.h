@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "console/device.h"
 #include "windows/console_input.h"
 
 namespace vx {
-
-// Time on a monotonic clock, in microseconds.
-using ConsoleMicros = std::int64_t;
 
 // One cell as the Windows console holds it: a UTF-16 glyph and the
 // attribute word (foreground in the low four bits, background in the next
@@ -67,9 +65,9 @@ class ConsoleHost {
   virtual std::vector<HostEvent> take_events() = 0;
   // Blocks until the console delivers events or `timeout` has passed (none:
   // without limit); empty when the time ran out or nothing of use came.
-  virtual std::vector<HostEvent> wait_events(std::optional<ConsoleMicros> timeout) = 0;
-  virtual ConsoleMicros now() = 0;
-  virtual void sleep(ConsoleMicros length) = 0;
+  virtual std::vector<HostEvent> wait_events(std::optional<Micros> timeout) = 0;
+  virtual Micros now() = 0;
+  virtual void sleep(Micros length) = 0;
 
   // The end: the user's buffer is shown again and gets these rows of cells,
   // `columns` wide, below its cursor; the last row holds `last_row_length`

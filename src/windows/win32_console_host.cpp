@@ -167,12 +167,12 @@ void Win32ConsoleHost::schedule_cursor_again() {
   // Seen only with the consoles whose standard output follows the shown
   // buffer; elsewhere the buffer's own cursor is what shows.
   if (!std_output_follows_) return;
-  const ConsoleMicros t = now();
+  const Micros t = now();
   cursor_again_ = {t + 50'000, t + 250'000, t + 1'000'000};
 }
 
 void Win32ConsoleHost::set_cursor_again_when_due() {
-  const ConsoleMicros t = now();
+  const Micros t = now();
   bool due = false;
   while (!cursor_again_.empty() && cursor_again_.front() <= t) {
     cursor_again_.erase(cursor_again_.begin());
@@ -378,30 +378,30 @@ std::vector<HostEvent> Win32ConsoleHost::take_events() {
   return events;
 }
 
-std::vector<HostEvent> Win32ConsoleHost::wait_events(std::optional<ConsoleMicros> timeout) {
+std::vector<HostEvent> Win32ConsoleHost::wait_events(std::optional<Micros> timeout) {
   set_cursor_again_when_due();
   std::vector<HostEvent> events = take_events();
   if (!events.empty()) return events;
   // A wait ends early, with nothing, at the next moment for the cursor.
   if (!cursor_again_.empty()) {
-    const ConsoleMicros until_cursor = std::max<ConsoleMicros>(cursor_again_.front() - now(), 0);
+    const Micros until_cursor = std::max<Micros>(cursor_again_.front() - now(), 0);
     if (!timeout || until_cursor < *timeout) timeout = until_cursor;
   }
   DWORD millis = INFINITE;
   if (timeout)
-    millis = static_cast<DWORD>(std::clamp<ConsoleMicros>((*timeout + 999) / 1000, 0, 0x7FFFFFFF));
+    millis = static_cast<DWORD>(std::clamp<Micros>((*timeout + 999) / 1000, 0, 0x7FFFFFFF));
   const HANDLE waits[2] = {handle(input_), signals.wake};
   WaitForMultipleObjects(2, waits, FALSE, millis);
   return take_events();
 }
 
-ConsoleMicros Win32ConsoleHost::now() {
+Micros Win32ConsoleHost::now() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-void Win32ConsoleHost::sleep(ConsoleMicros length) {
+void Win32ConsoleHost::sleep(Micros length) {
   if (length > 0) Sleep(static_cast<DWORD>((length + 999) / 1000));
 }
 

@@ -30,9 +30,9 @@ class Win32ConsoleHost : public ConsoleHost {
   void set_cursor(int column, int row, int height_percent) override;
   void bell() override;
   std::vector<HostEvent> take_events() override;
-  std::vector<HostEvent> wait_events(std::optional<ConsoleMicros> timeout) override;
-  ConsoleMicros now() override;
-  void sleep(ConsoleMicros length) override;
+  std::vector<HostEvent> wait_events(std::optional<Micros> timeout) override;
+  Micros now() override;
+  void sleep(Micros length) override;
   void hand_back(const std::vector<HostCell>& cells, int columns, int rows,
                  int last_row_length) override;
 
@@ -78,7 +78,7 @@ class Win32ConsoleHost : public ConsoleHost {
     int column = 0, row = 0, height_percent = 0;
   };
   CursorState cursor_;
-  std::vector<ConsoleMicros> cursor_again_;  // the moments still to come
+  std::vector<Micros> cursor_again_;  // the moments still to come
   void schedule_cursor_again();
   void set_cursor_again_when_due();
   bool std_output_follows_ = false;

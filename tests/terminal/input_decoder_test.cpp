@@ -141,6 +141,9 @@ TEST(InputDecoder, TurnsWhatTerminalsSendIntoPcKeys) {
       // What is no key at all.
       {"paste brackets and reports", "\x1b[200~x\x1b[201~\x1b[?1;2c", {ord('x')}},
       {"an unknown sequence", "\x1b[99~z", {ord('z')}},
+      {"the focus gained and lost, plain and behind Alt's ESC",
+       "\x1b[Ia\x1b[O\x1b\x1b[Ob",
+       {ord('a'), ord('b')}},
       {"several keys in one read", "ab\x1b[Ac", {ord('a'), ord('b'), ext(72), ord('c')}},
   };
   for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
@@ -289,6 +292,9 @@ TEST(InputDecoder, AltWithKeypadDigitsTypesTheirCodeWhenAltIsLetGo) {
        "\x1b[57400;3u\x1b[97;3u\x1b[57443;1:3u",
        {bare(), ext(30)}},
       {"Alt let go with nothing typed: Alt alone", "\x1b[57443;3u\x1b[57443;1:3u", {bare()}},
+      {"the focus lost before Alt is let go: no code",
+       "\x1b[57443;3u\x1b[57400;3u\x1b[O\x1b[57443;1:3u",
+       {bare()}},
   };
   for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
 }
@@ -323,6 +329,7 @@ TEST(InputDecoder, AModifierAloneCountsAtItsReleaseWithNothingPressedBetween) {
   const std::string shift_down = "\x1b[57441;2u", shift_up = "\x1b[57441;1:3u";
   const std::string right_shift_down = "\x1b[57447;2u", right_shift_up = "\x1b[57447;1:3u";
   const std::string ctrl_down = "\x1b[57442;5u", ctrl_up = "\x1b[57442;1:3u";
+  const std::string alt_down = "\x1b[57443;3u", alt_up = "\x1b[57443;1:3u";
   const Case cases[] = {
       {"Ctrl tapped", ctrl_down + ctrl_up, {bare()}},
       {"Ctrl+C", ctrl_down + "\x1b[99;5u\x1b[99;5:3u" + ctrl_up, {ord(3)}},
@@ -348,6 +355,14 @@ TEST(InputDecoder, AModifierAloneCountsAtItsReleaseWithNothingPressedBetween) {
        ctrl_down + "\x1b[99;5u" + ctrl_up + ctrl_down + ctrl_up,
        {ord(3), bare()}},
       {"a character typed as text while Ctrl is held", ctrl_down + "x" + ctrl_up, {ord('x')}},
+      // Alt+Tab: the window manager takes the Tab, the terminal tells only
+      // of the focus going, and of Alt's release wherever the focus is then.
+      {"Alt held as the focus went elsewhere", alt_down + "\x1b[O" + alt_up, {}},
+      {"Alt+Tab away and back, Alt let go here", alt_down + "\x1b[O\x1b[I" + alt_up, {}},
+      // Let go while the focus was elsewhere, a modifier is not held ever after.
+      {"a tap after Ctrl was let go elsewhere",
+       ctrl_down + "\x1b[O\x1b[I" + ctrl_down + ctrl_up,
+       {bare()}},
   };
   for (const Case& c : cases) expect_keys(all_of(c.bytes), c.keys, c.name);
 

@@ -58,12 +58,11 @@ TEST(KeyboardQuestion, TheTerminalsAnswerDecides) {
 
 TEST(KeyboardQuestion, ATerminalThatAnswersNothingIsWaitedForUntilTheDeadline) {
   KeyboardQuestion question(5000);
-  EXPECT_EQ(question.deadline(), 5000 + keyboard_protocol::answer_timeout);
-  EXPECT_EQ(question.answer({}, question.deadline() - 1), Answer::pending);
-  EXPECT_EQ(question.answer({}, question.deadline()), Answer::legacy);
+  const Micros deadline = 5000 + keyboard_protocol::answer_timeout;
+  EXPECT_EQ(question.answer({}, deadline - 1), Answer::pending);
+  EXPECT_EQ(question.answer({}, deadline), Answer::legacy);
   // A late answer changes nothing: the program has gone on without it.
-  EXPECT_EQ(question.answer({{TerminalReply::Kind::keyboard_flags}}, question.deadline() + 1),
-            Answer::legacy);
+  EXPECT_EQ(question.answer({{TerminalReply::Kind::keyboard_flags}}, deadline + 1), Answer::legacy);
 }
 
 TEST(KeyboardQuestion, KeysTypedBeforeTheAnswerAreKept) {

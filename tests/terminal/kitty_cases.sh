@@ -205,6 +205,35 @@ EOF_SHAPED
     wait_until "the end" ended
     expect_restored
     ;;
+  focus_away_keeps_the_result)
+    # Alt+Tab to another window: the window manager takes the Tab, so the
+    # terminal sees Alt go down, the focus go and come back, and Alt let go.
+    # That Alt was no press alone, and the result stays.
+    start "$program"
+    wait_until "the menu" shows "[ESC] Exit"
+    keys k
+    wait_until "the first question" shows "pico Farad:?"
+    keys 1 0 0 0 Return 1 Return
+    result="The resistance of the capacitor with that frequency is: 159235  Ohms"
+    wait_until "the result" shows "$result"
+    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+    [[ -n $root ]] || fail "no root window"
+    xdotool keydown Alt_L
+    sleep 0.2
+    xdotool windowfocus --sync "$root"
+    sleep 0.2
+    xdotool windowfocus --sync "$window"
+    sleep 0.2
+    xdotool keyup Alt_L
+    sleep 0.5
+    shows "$result" || fail "the result went at an Alt held as the focus went"
+    # Alt pressed and let go with the focus here: the wait ends.
+    xdotool key Alt_L
+    wait_until "the menu again" shows "[ESC] Exit"
+    keys Escape
+    wait_until "the end" ended
+    expect_restored
+    ;;
   *)
     echo "unknown case $case_name"
     exit 2

@@ -30,6 +30,8 @@ constexpr std::string_view enter_screen = "\x1b[?1049h";  // the program's scree
 constexpr std::string_view leave_screen = "\x1b[?1049l";
 constexpr std::string_view push = keyboard_protocol::push;
 constexpr std::string_view pop = keyboard_protocol::pop;
+constexpr std::string_view focus_on = keyboard_protocol::focus_reports_on;
+constexpr std::string_view focus_off = keyboard_protocol::focus_reports_off;
 // What the device shows first, as a program would its menu.
 constexpr std::string_view menu_text = "Choose an option";
 constexpr std::string_view attributes = "\x1b[?62;22c";
@@ -183,7 +185,8 @@ std::size_t count(const std::string& s, std::string_view what) {
 }
 
 // The flags were pushed on the program's screen and popped once, before the
-// device left it, with nothing pushed again after.
+// device left it, with nothing pushed again after; the focus reports went on
+// with every push and off before every pop.
 void expect_pushed_and_popped(const std::string& w) {
   const std::size_t pushed = w.find(push);
   ASSERT_NE(pushed, std::string::npos) << "never pushed";
@@ -193,6 +196,18 @@ void expect_pushed_and_popped(const std::string& w) {
   EXPECT_GT(popped, w.rfind(push));
   EXPECT_LT(popped, w.rfind(leave_screen)) << "popped after leaving the program's screen";
   EXPECT_EQ(count(w, push), count(w, pop));
+  EXPECT_EQ(count(w, focus_on), count(w, push));
+  EXPECT_EQ(count(w, focus_off), count(w, pop));
+  EXPECT_GT(w.find(focus_on), pushed);
+  EXPECT_GT(w.rfind(focus_off), w.rfind(focus_on));
+  EXPECT_LT(w.rfind(focus_off), popped);
+}
+
+// Nothing of the protocol reached a terminal that does not speak it.
+void expect_nothing_pushed(const std::string& w) {
+  EXPECT_EQ(count(w, "\x1b[>"), 0u);
+  EXPECT_EQ(count(w, pop), 0u);
+  EXPECT_EQ(count(w, "\x1b[?1004"), 0u) << "focus reports asked of a terminal without the flags";
 }
 
 // With the flags pushed, a modifier pressed alone (its press and release
@@ -224,6 +239,24 @@ TEST(TerminalDeviceOnAPty, ATerminalThatSpeaksTheProtocolGetsEveryKeyAndItsFlags
   expect_pushed_and_popped(t.written());
 }
 
+// Alt+Tab to another window: the window manager takes the Tab, and the
+// terminal tells of Alt's press, of the focus going and of Alt's release.
+TEST(TerminalDeviceOnAPty, AModifierHeldAsTheFocusWentIsNoPressAlone) {
+  FakeTerminal t;
+  ASSERT_TRUE(t.await(keyboard_protocol::question));
+  t.send(whole_keyboard_answer);
+  ASSERT_TRUE(t.await(focus_on)) << "the focus reports were not switched on";
+  t.send("\x1b[57443;3u\x1b[O\x1b[57443;1:3u");
+  t.send("\x1b[I\x1b[97;;97u");
+  EXPECT_EQ(t.next_press(), "ordinary 97") << "Alt let go after the focus went ended a wait";
+  t.send("\x1b[57443;3u\x1b[57443;1:3u");
+  EXPECT_EQ(t.next_press(), "alone") << "Alt tapped with the focus back";
+  t.send("\x1b[27u");
+  EXPECT_EQ(t.next_press(), "ordinary 27");
+  t.ended();
+  expect_pushed_and_popped(t.written());
+}
+
 TEST(TerminalDeviceOnAPty, ATerminalThatAnswersOnlyTheAttributesIsLeftAsItIs) {
   FakeTerminal t;
   ASSERT_TRUE(t.await(keyboard_protocol::question));
@@ -233,8 +266,7 @@ TEST(TerminalDeviceOnAPty, ATerminalThatAnswersOnlyTheAttributesIsLeftAsItIs) {
   t.send("\x1b");
   EXPECT_EQ(t.next_press(), "ordinary 27");
   t.ended();
-  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
-  EXPECT_EQ(count(t.written(), pop), 0u);
+  expect_nothing_pushed(t.written());
 }
 
 TEST(TerminalDeviceOnAPty, TheScreenIsDrawnBeforeTheAnswerWhichPushesTheFlagsWhenItComes) {
@@ -289,8 +321,7 @@ TEST(TerminalDeviceOnAPty, ASilentTerminalGetsTheScreenAndItsKeysAsSoonAsAnAnswe
   t.send("\x1b");
   EXPECT_EQ(t.next_press(), "ordinary 27");
   t.ended();
-  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
-  EXPECT_EQ(count(t.written(), pop), 0u);
+  expect_nothing_pushed(t.written());
 }
 
 TEST(TerminalDeviceOnAPty, AnEndingSignalBeforeTheAnswerPushesAndPopsNothing) {
@@ -302,8 +333,7 @@ TEST(TerminalDeviceOnAPty, AnEndingSignalBeforeTheAnswerPushesAndPopsNothing) {
   t.send(whole_keyboard_answer);
   const int status = t.ended();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
-  EXPECT_EQ(count(t.written(), pop), 0u);
+  expect_nothing_pushed(t.written());
   EXPECT_NE(t.written().find(leave_screen), std::string::npos);
 }
 
@@ -316,8 +346,7 @@ TEST(TerminalDeviceOnAPty, AnAnswerStillDueAtTheEndIsNotLeftToTheShell) {
   t.send(whole_keyboard_answer);
   EXPECT_EQ(t.leftover(), 0);
   t.ended();
-  EXPECT_EQ(count(t.written(), "\x1b[>"), 0u);
-  EXPECT_EQ(count(t.written(), pop), 0u);
+  expect_nothing_pushed(t.written());
 }
 
 TEST(TerminalDeviceOnAPty, AnAnswerThatComesDuringASuspendPushesTheFlagsOnTheWayBack) {

@@ -42,8 +42,8 @@ class RecordingHost : public ConsoleHost {
   int bells = 0;
   std::deque<std::vector<HostEvent>> script;  // batches, one per wait
   std::vector<HostEvent> typed_ahead;
-  std::vector<std::optional<ConsoleMicros>> timeouts;
-  ConsoleMicros clock = 1'000'000;
+  std::vector<std::optional<Micros>> timeouts;
+  Micros clock = 1'000'000;
   std::optional<HandBack> handed_back;
 
   HostSize window_size() override { return size; }
@@ -70,7 +70,7 @@ class RecordingHost : public ConsoleHost {
     events.swap(typed_ahead);
     return events;
   }
-  std::vector<HostEvent> wait_events(std::optional<ConsoleMicros> timeout) override {
+  std::vector<HostEvent> wait_events(std::optional<Micros> timeout) override {
     timeouts.push_back(timeout);
     if (script.empty()) {
       if (!timeout) throw std::runtime_error("waits without limit and nothing will come");
@@ -82,8 +82,8 @@ class RecordingHost : public ConsoleHost {
     clock += 1000;
     return batch;
   }
-  ConsoleMicros now() override { return clock; }
-  void sleep(ConsoleMicros length) override { clock += length; }
+  Micros now() override { return clock; }
+  void sleep(Micros length) override { clock += length; }
   void hand_back(const std::vector<HostCell>& cells, int columns, int rows,
                  int last_row_length) override {
     handed_back = HandBack{cells, columns, rows, last_row_length};
@@ -232,12 +232,12 @@ TEST(ConsoleDeviceKeys, WaitsBlockInTheConsoleUntilTheDeadline) {
   auto press = device.wait_press(std::nullopt);
   ASSERT_TRUE(press && press->entry);
   EXPECT_EQ(*press->entry, KeyEntry::ordinary('a'));
-  EXPECT_EQ(host.timeouts, (std::vector<std::optional<ConsoleMicros>>{std::nullopt}));
+  EXPECT_EQ(host.timeouts, (std::vector<std::optional<Micros>>{std::nullopt}));
 
   // 36 ticks of 65536 / 1193182 s from the device's start: 1.977 s, asked
   // for in one wait, and nothing when it runs out.
   host.timeouts.clear();
-  const ConsoleMicros waited_from = host.clock;
+  const Micros waited_from = host.clock;
   EXPECT_FALSE(device.wait_press(device.now() + 36).has_value());
   ASSERT_EQ(host.timeouts.size(), 1u);
   ASSERT_TRUE(host.timeouts[0].has_value());

@@ -1,6 +1,7 @@
 // Starts the terminal program again and again and sends it one signal a fixed
 // time after the start, then compares the terminal before and after: its
-// modes, the alternate screen, the cursor, the keypad and keyboard flags.
+// modes, the alternate screen, the cursor, the keypad, the keyboard flags and
+// the focus reports.
 //
 //   startup_signals pty|here PROGRAM FROM_US TO_US STEP_US RUNS [SIGNALS]
 //
@@ -60,6 +61,7 @@ struct Screen {
   int cursor_hidden = 0;
   int keypad = 0;
   int flags_pushed = 0;
+  int focus_reports = 0;
   bool shape_changed = false;
   std::string faults;
 
@@ -76,6 +78,13 @@ struct Screen {
         cursor_hidden = 1;
       } else if (at(i, "\x1b[?25h") || at(i, "\x1b[?12;25h")) {
         cursor_hidden = 0;
+      } else if (at(i, "\x1b[?1004h")) {
+        focus_reports = 1;
+      } else if (at(i, "\x1b[?1004l")) {
+        // Switched off only where the program switched them on: the user
+        // may have them on for a program of their own.
+        if (!focus_reports) faults += " focus-reports-off-unasked";
+        focus_reports = 0;
       } else if (at(i, "\x1b[?1h")) {
         keypad = 1;
       } else if (at(i, "\x1b[?1l")) {
@@ -97,6 +106,7 @@ struct Screen {
     if (cursor_hidden) d += " cursor-hidden";
     if (keypad) d += " keypad";
     if (flags_pushed) d += " keyboard-flags";
+    if (focus_reports) d += " focus-reports";
     if (shape_changed) d += " cursor-shape";
     return d;
   }
