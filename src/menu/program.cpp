@@ -74,7 +74,8 @@ void draw_menu(Console& console, MenuValues& menu) {
 
 // Draws the menu, takes a key and runs what it selects. Returns true when the
 // program is to restart.
-bool menu_round(Console& console, ProgramValues& values) {
+bool menu_round(Console& console, ProgramValues& values,
+                const std::function<void()>& after_option) {
   MenuValues& menu = values.menu;
   draw_menu(console, menu);
   menu.choice_key = console.take_key();
@@ -90,16 +91,19 @@ bool menu_round(Console& console, ProgramValues& values) {
   print_selection_header(console, menu);
   if (menu.choice_key == "R") {
     run_coil_option(console, values);
+    if (after_option) after_option();
     return true;
   }
   run_option_chain(console, values);
+  if (after_option) after_option();
   return false;
 }
 
-[[noreturn]] void program_loop(Console& console, ProgramValues& values) {
+[[noreturn]] void program_loop(Console& console, ProgramValues& values,
+                               const std::function<void()>& after_option) {
   for (;;) {
     start(console, values);
-    while (!menu_round(console, values)) {
+    while (!menu_round(console, values, after_option)) {
     }
     values = ProgramValues{};
   }
@@ -115,9 +119,14 @@ void print_selection_header(Console& console, const MenuValues& menu) {
 }
 
 ProgramEnded run_program(Console& console, ProgramValues& values) {
+  return run_program(console, values, {});
+}
+
+ProgramEnded run_program(Console& console, ProgramValues& values,
+                         const std::function<void()>& after_option) {
   try {
     try {
-      program_loop(console, values);
+      program_loop(console, values, after_option);
     } catch (const Fault& fault) {
       fatal_error(console, fault.kind, fault.place);
     }

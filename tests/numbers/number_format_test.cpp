@@ -15,7 +15,7 @@
 #include <vector>
 #include <version>
 
-#include "numbers/decimal_digits.h"
+#include "numbers/decimal_conversion.h"
 #include "support/console_fixture.h"
 #include "support/exact_decimal.h"
 
