@@ -19,9 +19,9 @@ int run_program(Console& console);
 // them after the program has ended or stopped); tells how the program ended.
 ProgramEnded run_program(Console& console, ProgramValues& values);
 
-// The same, calling `after_option` each time an option has run to its end,
-// its last screen still in the Console and its letter in `values.menu`.
+// The same, calling `after_option` with the option's letter each time an
+// option has run to its end, its last screen still in the Console.
 ProgramEnded run_program(Console& console, ProgramValues& values,
-                         const std::function<void()>& after_option);
+                         const std::function<void(char letter)>& after_option);
 
 }  // namespace vx
