@@ -253,8 +253,10 @@ std::string replay_report(const ReplayRun& run, ReplayReportOptions options) {
         fg += hex[cell.fg & 15];
         bg += hex[(cell.bg & 7) | (cell.blink ? 8 : 0)];
       }
-      const std::string label = (r < 10 ? " " : "") + std::to_string(r);
-      out += label + " fg " + fg + "\n" + label + " bg " + bg + "\n";
+      std::string label = r < 10 ? " " : "";
+      append_number(label, r);
+      out.append(label).append(" fg ").append(fg).append("\n");
+      out.append(label).append(" bg ").append(bg).append("\n");
     }
   }
   return out;
