@@ -34,8 +34,14 @@ constexpr const char* usage =
     "  --          end the options: the next argument is the file\n"
     "\n"
     "Exit status: 0 when the script was run, 2 when the script, the file or\n"
-    "the command line is wrong. The key notation is in the README and the\n"
-    "manual page voltamperix-replay(1).\n";
+#ifdef _WIN32
+    // The zip holds the README and the manual as texts beside the programs.
+    "the command line is wrong. The key notation and the JSON members are in\n"
+    "voltamperix-replay.txt, next to voltamperix-replay.exe.\n";
+#else
+    "the command line is wrong. The key notation and the JSON members are in\n"
+    "the README and the manual page voltamperix-replay(1).\n";
+#endif
 
 // Callers escape whatever the message quotes of the user's bytes.
 int refuse(const std::string& message) {
