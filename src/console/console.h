@@ -133,7 +133,9 @@ class Console {
   void apply_control(std::uint8_t code);
   void take_typed_ahead();
   Cell current_cell(std::uint8_t code) const;
-  // A kept number's row on the screen now; none once scrolled off the top.
+  // A kept number's row in `cells` now, moved up by the window's scrolling
+  // and by `all_rows_scrolled`; none once off the top, or once its cells
+  // hold anything but its text.
   struct KeptNumber {
     PrintedNumber number;
     long scrolls;  // the window's scroll count when it was printed
