@@ -317,10 +317,13 @@ bool saturated(const Long& x) {
 // base^n for a positive base and a whole n >= 1 given as
 // significand * 2^(exponent - 63), by squaring and multiplying at 256 bits.
 Long whole_power(Finite base, Finite n) {
+  Long result{false, 0, {0, 0, 0, top_bit}};
+  // 1 (the magnitude of -1) to any power is 1, without the thousands of
+  // squarings of an exponent near the largest.
+  if (base.exponent == 0 && base.significand == top_bit) return result;
   const int64_t extra_squarings = n.exponent > 63 ? n.exponent - 63 : 0;
   const uint64_t count = n.exponent >= 63 ? n.significand : n.significand >> (63 - n.exponent);
   Long square = widen(exact(base));
-  Long result{false, 0, {0, 0, 0, top_bit}};
   for (uint64_t bits = count;;) {
     if (bits & 1) {
       result = long_product(result, square);
