@@ -1,5 +1,5 @@
-# Run as a script: packs PROGRAM, the Windows README, the licence and the
-# manual page's Windows text into ZIP, under FOLDER, as text files in Windows
+# Run as a script: packs PROGRAM and REPLAY, the Windows README, the licence
+# and the manual pages' Windows texts into ZIP, under FOLDER, as text files in Windows
 # line ends.
 set(dir ${STAGE}/${FOLDER})
 file(REMOVE_RECURSE ${STAGE})
@@ -17,20 +17,22 @@ write_text(README.txt "${readme}")
 file(READ ${SOURCE}/LICENSE licence)
 write_text(LICENSE.txt "${licence}")
 
-# The page's Windows text in UTF-8, its symbols as themselves, without
+# Each page's Windows text in UTF-8, its symbols as themselves, without
 # hyphenation, its overstrikes for bold and underline removed. The byte-order
 # mark in front is what tells every Windows editor that it is UTF-8.
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING=0
-    "MANROFFOPT=-rwindows=1 -rHY=0" ${MAN} -l ${SOURCE}/man/voltamperix.1
-  COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${COL} -b -x
-  OUTPUT_VARIABLE manual
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0 OR manual STREQUAL "")
-  message(FATAL_ERROR "the manual page could not be formatted (${status})")
-endif()
 string(ASCII 239 187 191 bom)
-write_text(voltamperix.txt "${bom}${manual}")
+foreach(page voltamperix voltamperix-replay)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING=0
+      "MANROFFOPT=-rwindows=1 -rHY=0" ${MAN} -l ${SOURCE}/man/${page}.1
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${COL} -b -x
+    OUTPUT_VARIABLE manual
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR manual STREQUAL "")
+    message(FATAL_ERROR "the manual page ${page}.1 could not be formatted (${status})")
+  endif()
+  write_text(${page}.txt "${bom}${manual}")
+endforeach()
 
 file(REMOVE ${ZIP})
 execute_process(

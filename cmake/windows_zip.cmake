@@ -1,5 +1,5 @@
-# The Windows release: the program with its README, the licence and the
-# manual as plain text for a Windows user, in
+# The Windows release: the program and the replay tool with the README, the
+# licence and both manuals as plain text for a Windows user, in
 # voltamperix-VERSION-windows-x86_64.zip at the top of the build.
 set(VX_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/voltamperix-${PROJECT_VERSION}-windows-x86_64.zip)
 find_program(VX_MAN man REQUIRED)
@@ -11,7 +11,7 @@ add_custom_command(OUTPUT ${VX_WINDOWS_ZIP}
     -P ${CMAKE_SOURCE_DIR}/cmake/pack_windows_zip.cmake
   DEPENDS voltamperix voltamperix-replay ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
     ${CMAKE_SOURCE_DIR}/LICENSE
-    ${CMAKE_SOURCE_DIR}/man/voltamperix.1
+    ${CMAKE_SOURCE_DIR}/man/voltamperix.1 ${CMAKE_SOURCE_DIR}/man/voltamperix-replay.1
     ${CMAKE_SOURCE_DIR}/cmake/pack_windows_zip.cmake
   VERBATIM)
 add_custom_target(windows_zip ALL DEPENDS ${VX_WINDOWS_ZIP})

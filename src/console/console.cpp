@@ -40,6 +40,7 @@ void Console::set_text_mode() {
   row_ = 1;
   column_ = 1;
   cursor_shape_ = CursorShape::hidden;
+  numbers_.clear();
 }
 
 void Console::clear_screen() {
@@ -54,6 +55,7 @@ void Console::clear_screen() {
   }
   row_ = 1;
   column_ = 1;
+  numbers_.clear();
 }
 
 void Console::set_cursor(int row, int column, SourceSite where) {
@@ -159,11 +161,61 @@ void Console::apply_control(std::uint8_t code) {
   }
 }
 
-void Console::print_text(TextView text, LineEnd end) {
+void Console::start_item(std::size_t size) {
   const int room = screen_columns + 1 - column_;
-  if (column_ != 1 && static_cast<int>(text.size()) > room) new_line();
+  if (column_ != 1 && static_cast<int>(size) > room) new_line();
+}
+
+void Console::print_text(TextView text, LineEnd end) {
+  start_item(text.size());
   print_here(text);
   if (end == LineEnd::new_line) new_line();
+}
+
+void Console::print_number_item(TextView item, std::size_t length, NumberKind kind, double value,
+                                LineEnd end) {
+  start_item(item.size());
+  const KeptNumber kept{{row_, column_, Text(item.substr(0, length)), kind, value}, scrolls_};
+  print_here(item);
+  // Whatever this item has covered, or scrolling has taken off the screen,
+  // goes; so does an older number in the same place with the same text.
+  std::erase_if(numbers_, [&](const KeptNumber& k) {
+    const std::optional<int> row = row_now(k, cells_, 0);
+    return !row || (*row == kept.number.row && k.number.column == kept.number.column);
+  });
+  numbers_.push_back(kept);
+  if (end == LineEnd::new_line) new_line();
+}
+
+std::optional<int> Console::row_now(const KeptNumber& kept, const ScreenCells& cells,
+                                    int all_rows_scrolled) const {
+  int row = kept.number.row;
+  if (row <= window_last_row) row -= static_cast<int>(scrolls_ - kept.scrolls);
+  row -= all_rows_scrolled;
+  if (row < 1) return std::nullopt;
+  const Text& text = kept.number.text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int column = kept.number.column + static_cast<int>(i);
+    if (column > screen_columns || cells.at(row, column).code != static_cast<std::uint8_t>(text[i]))
+      return std::nullopt;
+  }
+  return row;
+}
+
+std::vector<PrintedNumber> Console::shown_numbers() const {
+  const ScreenCells& cells = plain_ ? plain_->cells : cells_;
+  const int all_rows_scrolled = plain_ ? plain_->scrolls : 0;
+  std::vector<PrintedNumber> shown;
+  for (const KeptNumber& k : numbers_) {
+    if (const std::optional<int> row = row_now(k, cells, all_rows_scrolled)) {
+      shown.push_back(k.number);
+      shown.back().row = *row;
+    }
+  }
+  std::sort(shown.begin(), shown.end(), [](const PrintedNumber& a, const PrintedNumber& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
+  return shown;
 }
 
 void Console::print_here(TextView text) {
@@ -302,6 +354,7 @@ void Console::write_plain(TextView text) {
     for (int r = 1; r < screen_rows; ++r)
       for (int c = 1; c <= screen_columns; ++c) d.cells.at(r, c) = d.cells.at(r + 1, c);
     for (int c = 1; c <= screen_columns; ++c) d.cells.at(screen_rows, c) = blank;
+    ++d.scrolls;
   };
   for (char ch : text) {
     if (ch == '\r') {

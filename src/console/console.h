@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "console/device.h"
 #include "console/fault.h"
@@ -14,6 +15,20 @@ namespace vx {
 // How a print ends: with a new line, or with the cursor staying behind the
 // last character printed.
 enum class LineEnd : std::uint8_t { new_line, stay };
+
+// The kind a printed number was stored in.
+enum class NumberKind : std::uint8_t { double_precision, single_precision, integer };
+
+// A number on the screen as it was printed: where its text starts, the text
+// (without the blank after it), its kind and its stored value, which a double
+// holds exactly whatever the kind.
+struct PrintedNumber {
+  int row;
+  int column;
+  Text text;
+  NumberKind kind;
+  double value;
+};
 
 // The text screen and the keyboard: 25 by 80 cells, the cursor with its
 // deferred wrap, the text window of rows 1 to 24, the current colours, the
@@ -34,6 +49,10 @@ class Console {
   void set_colour(int foreground, int background, SourceSite where = SourceSite::here());
   void set_colour(int foreground, SourceSite where = SourceSite::here());
   void print_text(TextView text, LineEnd end);
+  // Prints `item` exactly as `print_text` does and keeps, beside the cells,
+  // that its first `length` cells show a number of this kind and value.
+  void print_number_item(TextView item, std::size_t length, NumberKind kind, double value,
+                         LineEnd end);
   // Prints the text from the cursor exactly as `print_text` with the end stay
   // would, but without the fit test: a prompt starts right where the cursor
   // stands, however little room is left on the row.
@@ -93,6 +112,11 @@ class Console {
   // How often the text window has scrolled since the start; lets a line entry
   // follow its start cell upwards.
   long scroll_count() const { return scrolls_; }
+  // The printed numbers the screen `present` puts on the device still shows,
+  // where scrolling has taken them, top to bottom: those whose cells hold
+  // their text yet. For tools that read the results as data; the program
+  // never reads them.
+  std::vector<PrintedNumber> shown_numbers() const;
 
   // Plain terminal output for the error and break reports: it starts at the
   // cursor and goes past the cell model onto what the display shows. Code 13
@@ -116,6 +140,18 @@ class Console {
   void take_typed_ahead(std::size_t already_taken = 0);
   void note_arrival();
   Cell current_cell(std::uint8_t code) const;
+  // A kept number's row in `cells` now, moved up by the window's scrolling
+  // and by `all_rows_scrolled`; none once off the top, or once its cells
+  // hold anything but its text.
+  struct KeptNumber {
+    PrintedNumber number;
+    long scrolls;  // the window's scroll count when it was printed
+  };
+  std::optional<int> row_now(const KeptNumber& kept, const ScreenCells& cells,
+                             int all_rows_scrolled) const;
+  // The fit rule of an item: one that does not fit into the rest of the row
+  // starts on the next.
+  void start_item(std::size_t size);
 
   Device& device_;
   ScreenCells cells_{};
@@ -128,6 +164,9 @@ class Console {
   long scrolls_ = 0;
   Ending ending_ = Ending::normal;
   std::deque<KeyEntry> queue_;
+  // Cleared with the screen and pruned at each number printed, so that it
+  // holds no more than the screen shows.
+  std::vector<KeptNumber> numbers_;
 
   // Keys came several at once lately, with no quiet between them, and
   // whether one of them has rung the bell already.
@@ -139,6 +178,7 @@ class Console {
     ScreenCells cells;
     int row;
     int column;
+    int scrolls = 0;  // all 25 rows at a time
   };
   std::optional<PlainDisplay> plain_;
 };

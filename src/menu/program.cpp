@@ -80,7 +80,8 @@ void draw_menu(Console& console, MenuValues& menu) {
 
 // Draws the menu, takes a key and runs what it selects. Returns true when the
 // program is to restart.
-bool menu_round(Console& console, ProgramValues& values) {
+bool menu_round(Console& console, ProgramValues& values,
+                const std::function<void(char letter)>& after_option) {
   MenuValues& menu = values.menu;
   draw_menu(console, menu);
   menu.choice_key = console.take_key();
@@ -94,18 +95,23 @@ bool menu_round(Console& console, ProgramValues& values) {
     menu.option_title.push_back(static_cast<char>(console.screen_char(row, column)));
   console.clear_screen();
   print_selection_header(console, menu);
+  // The option may read keys of its own into the choice.
+  const char letter = menu.choice_key[0];
   if (menu.choice_key == "R") {
     run_coil_option(console, values);
+    if (after_option) after_option(letter);
     return true;
   }
   run_option_chain(console, values);
+  if (after_option) after_option(letter);
   return false;
 }
 
-[[noreturn]] void program_loop(Console& console, ProgramValues& values) {
+[[noreturn]] void program_loop(Console& console, ProgramValues& values,
+                               const std::function<void(char letter)>& after_option) {
   for (;;) {
     start(console, values);
-    while (!menu_round(console, values)) {
+    while (!menu_round(console, values, after_option)) {
     }
     values = ProgramValues{};
   }
@@ -121,9 +127,14 @@ void print_selection_header(Console& console, const MenuValues& menu) {
 }
 
 ProgramEnded run_program(Console& console, ProgramValues& values) {
+  return run_program(console, values, {});
+}
+
+ProgramEnded run_program(Console& console, ProgramValues& values,
+                         const std::function<void(char letter)>& after_option) {
   try {
     try {
-      program_loop(console, values);
+      program_loop(console, values, after_option);
     } catch (const Fault& fault) {
       fatal_error(console, fault.kind, fault.place);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "console/console.h"
 #include "menu/program_values.h"
 
@@ -19,5 +21,10 @@ int run_program(Console& console);
 // The same, with the program-wide values in the caller's hands (tests look at
 // them after the program has ended or stopped); tells how the program ended.
 ProgramEnded run_program(Console& console, ProgramValues& values);
+
+// The same, calling `after_option` with the option's letter each time an
+// option has run to its end, its last screen still in the Console.
+ProgramEnded run_program(Console& console, ProgramValues& values,
+                         const std::function<void(char letter)>& after_option);
 
 }  // namespace vx

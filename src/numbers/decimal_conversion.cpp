@@ -10,7 +10,7 @@
 #include <string>
 #include <version>
 
-#include "numbers/decimal_digits.h"
+#include "numbers/decimal_conversion.h"
 
 #if defined(__cpp_lib_to_chars) && !defined(VX_OWN_CONVERSIONS)
 #define VX_LIBRARY_CONVERSIONS 1
@@ -77,9 +77,14 @@ DecimalDigits sixteen_digits_exactly(double magnitude) {
 namespace {
 
 double nearest_within_range(std::string_view digits, std::int64_t point, bool& beyond) {
-  std::string decimal = "0.";
-  decimal += digits;
-  decimal += "e" + std::to_string(point);
+  // Appended piece by piece: a temporary string joined in front of another
+  // makes g++ 12 at -O3 warn of an overlapping copy that cannot happen.
+  char exponent[24];
+  const char* const exponent_end = std::to_chars(exponent, exponent + sizeof exponent, point).ptr;
+  std::string decimal;
+  decimal.reserve(3 + digits.size() + static_cast<std::size_t>(exponent_end - exponent));
+  decimal.append("0.").append(digits).append(1, 'e').append(
+      exponent, static_cast<std::size_t>(exponent_end - exponent));
   double value = 0;
   const auto [ptr, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
   (void)ptr;

@@ -254,57 +254,88 @@ Exact root(Finite x) {
 
 // --- The power function -----------------------------------------------------
 
-// Repeated products keep 128 bits: a product of two such values, its lower
-// half folded into the sticky bit.
-Exact wide_product(const Exact& a, const Exact& b) {
-  const uint64_t a1 = static_cast<uint64_t>(a.bits >> 64), a0 = static_cast<uint64_t>(a.bits);
-  const uint64_t b1 = static_cast<uint64_t>(b.bits >> 64), b0 = static_cast<uint64_t>(b.bits);
-  const u128 hh = static_cast<u128>(a1) * b1, hl = static_cast<u128>(a1) * b0;
-  const u128 lh = static_cast<u128>(a0) * b1, ll = static_cast<u128>(a0) * b0;
-  // The 256-bit product hh * 2^128 + (hl + lh) * 2^64 + ll.
-  const u128 middle = (hl & ~uint64_t{0}) + (lh & ~uint64_t{0}) + (ll >> 64);
-  const u128 high = hh + (hl >> 64) + (lh >> 64) + (middle >> 64);
-  const bool lost = (static_cast<uint64_t>(middle) | static_cast<uint64_t>(ll)) != 0;
-  Exact p{a.negative != b.negative, a.exponent + b.exponent + 1, high};
-  if ((high >> 127) == 0) {
-    p.bits = (high << 1) | (static_cast<uint64_t>(middle) >> 63);
-    p.exponent -= 1;
+// Repeated products keep 256 bits: an error of a part in 2^255 at one step
+// grows at most in proportion to the exponent left to raise, and below
+// 2^-170 of the power for every exponent whose power is neither far
+// beyond the range nor far below it (about 2^79 at most), so the one
+// rounding at the end is within an ulp with room to spare.
+// value = limbs * 2^(exponent - 255), little-endian limbs, the top bit of
+// limb 3 set, and the last bit of limb 0 sticky, as in `Exact`.
+struct Long {
+  bool negative;
+  int64_t exponent;
+  uint64_t limb[4];
+};
+
+Long widen(const Exact& x) {
+  return {x.negative,
+          x.exponent,
+          {0, 0, static_cast<uint64_t>(x.bits), static_cast<uint64_t>(x.bits >> 64)}};
+}
+
+Exact narrow(const Long& x) {
+  const u128 high = (static_cast<u128>(x.limb[3]) << 64) | x.limb[2];
+  return {x.negative, x.exponent, high | ((x.limb[1] | x.limb[0]) != 0 ? 1 : 0)};
+}
+
+Long long_product(const Long& a, const Long& b) {
+  uint64_t p[8] = {};
+  for (int i = 0; i < 4; ++i) {
+    uint64_t carry = 0;
+    for (int j = 0; j < 4; ++j) {
+      const u128 t = static_cast<u128>(a.limb[i]) * b.limb[j] + p[i + j] + carry;
+      p[i + j] = static_cast<uint64_t>(t);
+      carry = static_cast<uint64_t>(t >> 64);
+    }
+    p[i + 4] = carry;
   }
-  p.bits |= lost ? 1 : 0;
-  return p;
+  Long r{a.negative != b.negative, a.exponent + b.exponent + 1, {p[4], p[5], p[6], p[7]}};
+  bool lost = (p[0] | p[1] | p[2] | p[3]) != 0;
+  if ((p[7] >> 63) == 0) {
+    // The product lies in [2^510, 2^511): one more bit from below.
+    for (int i = 7; i >= 4; --i) r.limb[i - 4] = (p[i] << 1) | (p[i - 1] >> 63);
+    lost = (p[0] | p[1] | p[2] | (p[3] << 1)) != 0;
+    --r.exponent;
+  }
+  r.limb[0] |= lost ? 1 : 0;
+  return r;
 }
 
 // Far beyond both ends of the extended range, where a power stops growing so
 // that its exponent cannot overflow: it rounds to infinity or to zero.
 constexpr int64_t saturated_exponent = int64_t{1} << 30;
 
-void saturate(Exact& x) {
+void saturate(Long& x) {
   if (x.exponent > saturated_exponent) x.exponent = saturated_exponent;
   if (x.exponent < -saturated_exponent) x.exponent = -saturated_exponent;
 }
 
+bool saturated(const Long& x) {
+  return x.exponent >= saturated_exponent || x.exponent <= -saturated_exponent;
+}
+
 // base^n for a positive base and a whole n >= 1 given as
-// significand * 2^(exponent - 63), by squaring and multiplying at 128 bits.
-Exact whole_power(Finite base, Finite n) {
+// significand * 2^(exponent - 63), by squaring and multiplying at 256 bits.
+Long whole_power(Finite base, Finite n) {
+  Long result{false, 0, {0, 0, 0, top_bit}};
+  // 1 (the magnitude of -1) to any power is 1, without the thousands of
+  // squarings of an exponent near the largest.
+  if (base.exponent == 0 && base.significand == top_bit) return result;
   const int64_t extra_squarings = n.exponent > 63 ? n.exponent - 63 : 0;
   const uint64_t count = n.exponent >= 63 ? n.significand : n.significand >> (63 - n.exponent);
-  Exact square = exact(base);
-  Exact result{false, 0, u128{1} << 127};
+  Long square = widen(exact(base));
   for (uint64_t bits = count;;) {
     if (bits & 1) {
-      result = wide_product(result, square);
+      result = long_product(result, square);
       saturate(result);
     }
     bits >>= 1;
     if (bits == 0) break;
-    square = wide_product(square, square);
+    square = long_product(square, square);
     saturate(square);
   }
-  for (int64_t i = 0; i < extra_squarings; ++i) {
-    const bool saturated =
-        result.exponent == saturated_exponent || result.exponent == -saturated_exponent;
-    if (saturated) break;
-    result = wide_product(result, result);
+  for (int64_t i = 0; i < extra_squarings && !saturated(result); ++i) {
+    result = long_product(result, result);
     saturate(result);
   }
   return result;
@@ -314,18 +345,53 @@ Finite one() {
   return {false, 0, top_bit};
 }
 
+// 1/x for x at 256 bits: the quotient of 1 by x rounded to 64 bits, good to
+// a part in 2^63, and two steps of Newton's r(2 - xr), each squaring the
+// error, to well below a part in 2^250.
+Long reciprocal(const Long& x) {
+  Long r = widen(quotient(one(), round_unbounded(narrow(x))));
+  for (int step = 0; step < 2; ++step) {
+    // xr lies within a part in 2^60 of 1, so its exponent is 0 or -1;
+    // as a fixed-point number F = xr * 2^254 it is below 2^255, and
+    // 2 - xr = (2^255 - F) * 2^-254.
+    const Long xr = long_product(x, r);
+    const int shift = xr.exponent == 0 ? 1 : 2;
+    uint64_t f[4];
+    for (int i = 0; i < 4; ++i) {
+      f[i] = (xr.limb[i] >> shift) | (i < 3 ? xr.limb[i + 1] << (64 - shift) : 0);
+    }
+    uint64_t d[4];
+    uint64_t borrow = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint64_t minuend = i == 3 ? top_bit : 0;
+      const u128 t = static_cast<u128>(minuend) - f[i] - borrow;
+      d[i] = static_cast<uint64_t>(t);
+      borrow = static_cast<uint64_t>(t >> 64) != 0 ? 1 : 0;
+    }
+    // 2 - xr is within a part in 2^60 of 1: d lies in (2^253, 2^255).
+    const int up = __builtin_clzll(d[3]);
+    Long two_minus{false, 1 - up, {}};
+    for (int i = 3; i >= 0; --i) {
+      two_minus.limb[i] = (d[i] << up) | (i > 0 ? d[i - 1] >> (64 - up) : 0);
+    }
+    r = long_product(r, two_minus);
+  }
+  r.negative = x.negative;
+  return r;
+}
+
 // base^n for a positive base and a whole n != 0, negative n as the
 // reciprocal of the positive power.
 Exact signed_whole_power(Finite base, Finite n) {
-  const bool reciprocal = n.negative;
+  const bool reciprocal_wanted = n.negative;
   n.negative = false;
-  Exact power = whole_power(base, n);
-  if (!reciprocal) return power;
-  if (power.exponent >= saturated_exponent || power.exponent <= -saturated_exponent) {
+  Long power = whole_power(base, n);
+  if (!reciprocal_wanted) return narrow(power);
+  if (saturated(power)) {
     power.exponent = -power.exponent;
-    return power;
+    return narrow(power);
   }
-  return quotient(one(), round_unbounded(power));
+  return narrow(reciprocal(power));
 }
 
 }  // namespace
@@ -489,10 +555,11 @@ Extended floor(Extended x) {
   return round_extended(exact(f));
 }
 
-// Whole exponents: the power is built by squaring and multiplying with 128
-// significant bits and rounded once at the end (a negative exponent divides
-// 1 by the power rounded to 64 bits), so it is exact where the exact power
-// fits in 64 bits (10^n up to 10^27) and otherwise within an ulp.
+// Whole exponents: the power is built by squaring and multiplying with 256
+// significant bits and rounded once at the end (a negative exponent takes
+// the reciprocal at 256 bits too), so it is exact where the exact power fits
+// in 64 bits (10^n up to 10^27) and otherwise within an ulp, for every
+// exponent up to the largest finite value.
 //
 // Exponents that are a whole number and a half (10^2.5 for the voltage
 // ratios): the square root of the whole power base^(2y), which is exact for
@@ -562,7 +629,7 @@ Extended pow(Extended base, Extended exponent) {
   if (e.exponent >= 0) {
     Finite whole_part = e;
     whole_part.significand &= ~((uint64_t{1} << (63 - e.exponent)) - 1);
-    result = round_unbounded(whole_power(b, whole_part));
+    result = round_unbounded(narrow(whole_power(b, whole_part)));
   }
   // Digits of the fraction below 2^-90 move no power of a finite base by as
   // much as an ulp.

@@ -99,8 +99,11 @@ Extended sqrt(Extended x);
 Extended floor(Extended x);
 // The power function with the usual special cases (x^0 = 1, 1^y = 1, a
 // negative base with an exponent that is not whole is not-a-number).
-// Whole exponents are within an ulp at 64 bits and exact where the exact
-// power fits; the other exponents are not correctly rounded (see the source).
+// Whole exponents, of any size the type holds, are within an ulp: the power
+// is carried at 256 bits and rounded once, so it is the correctly rounded
+// one but where the exact power lies within a part in 2^100 of an ulp of
+// halfway between two neighbours, and exact where the exact power fits.
+// The other exponents are not correctly rounded (see the source).
 Extended pow(Extended base, Extended exponent);
 
 }  // namespace vx

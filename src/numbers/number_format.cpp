@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "numbers/decimal_digits.h"
+#include "numbers/decimal_conversion.h"
 
 namespace vx {
 
@@ -89,8 +89,9 @@ constexpr std::array<PowerOfTen, highest_power - lowest_power + 1> powers_of_ten
   return table;
 }();
 
-}  // namespace
-
+// The exact value of `magnitude` (finite, above zero) rounded half up to 16
+// significant digits: scaled by a 128-bit power of ten, with the few values
+// this cannot decide handed to the slow, exact way.
 DecimalDigits sixteen_digits(double magnitude) {
   auto [m, e] = binary_of(magnitude);
   const int zeros = std::countl_zero(m);
@@ -122,8 +123,6 @@ DecimalDigits sixteen_digits(double magnitude) {
   if (rounded == ten_to_16) return {ten_to_16 / 10, point + 1};
   return {rounded, point};
 }
-
-namespace {
 
 // The single's text is cut from the 16 digits of its exact value, so the
 // 16-digit rounding can carry into the 8th digit and decide the 7th; digits
@@ -261,23 +260,24 @@ Text format_number(std::int16_t value) {
 
 namespace {
 
-void print_item(Console& console, Text text, LineEnd end) {
+void print_item(Console& console, Text text, NumberKind kind, double value, LineEnd end) {
+  const std::size_t length = text.size();
   text += ' ';
-  console.print_text(text, end);
+  console.print_number_item(text, length, kind, value, end);
 }
 
 }  // namespace
 
 void print_number(Console& console, double value, LineEnd end) {
-  print_item(console, format_number(value), end);
+  print_item(console, format_number(value), NumberKind::double_precision, value, end);
 }
 
 void print_number(Console& console, float value, LineEnd end) {
-  print_item(console, format_number(value), end);
+  print_item(console, format_number(value), NumberKind::single_precision, value, end);
 }
 
 void print_number(Console& console, std::int16_t value, LineEnd end) {
-  print_item(console, format_number(value), end);
+  print_item(console, format_number(value), NumberKind::integer, value, end);
 }
 
 }  // namespace vx

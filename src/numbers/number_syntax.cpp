@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "numbers/decimal_digits.h"
+#include "numbers/decimal_conversion.h"
 #include "numbers/extended.h"
 
 namespace vx {

@@ -1,14 +1,19 @@
 // The replay tool's report as JSON, and its run on a script read as a stream.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #if defined(__unix__)
 #include <sys/resource.h>
 #endif
 
+#include "numbers/number_format.h"
 #include "support/console_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,7 +42,15 @@ std::size_t count_of(const std::string& text, std::string_view part) {
 TEST(ReplayJson, GivesRowsCursorBellsAndEnding) {
   // Option A with 0.5 A and 12 V, waiting for the key after its result.
   const std::string json = replay_json(replay("a0.5<Enter>12<Enter>"));
-  EXPECT_EQ(json.front(), '{');
+  EXPECT_EQ(json.rfind("{\n  \"schema\": " + std::to_string(replay_json_schema) +
+                           ",\n  \"option\": null,\n  \"rows\": [\n",
+                       0),
+            0u)
+      << json;
+  EXPECT_NE(json.find("\n  \"numbers\": [\n    {\"row\": 5, \"column\": 32, \"kind\": "
+                      "\"double\", \"text\": \" 24\", \"value\": \"24\"}\n  ],\n"),
+            std::string::npos)
+      << json;
   EXPECT_EQ(json.substr(json.size() - 2), "}\n");
   EXPECT_NE(
       json.find("\n    \"The restistor value in Ohm is = 24 " + std::string(45, ' ') + "\",\n"),
@@ -96,6 +109,126 @@ TEST(ReplayJson, GivesEveryCellsColoursWithAttributes) {
     }
     EXPECT_EQ(json.substr(json.size() - 9), "}]\n  ]\n}\n");
   }
+}
+
+// Every option that prints a result, and the three kinds: each number the
+// screen shows where the screen shows its text, the text the number's own,
+// and the value one that reads back as the stored number.
+TEST(ReplayJson, ListsTheNumbersOnTheScreenWithValuesThatReadBack) {
+  const struct {
+    const char* script;
+    std::vector<NumberKind> kinds;
+  } cases[] = {
+      {"a0.5<Enter>12<Enter>", {NumberKind::double_precision}},
+      {"b3<Enter>1e20<Enter>", {NumberKind::double_precision}},
+      {"c7<Enter>-0.003<Enter>", {NumberKind::double_precision}},
+      {"d2<Enter>1.5<Enter>", {NumberKind::double_precision}},
+      {"e1<Enter>3<Enter>", {NumberKind::double_precision}},
+      {"f2<Enter>3<Enter>", {NumberKind::double_precision}},
+      {"g10<Enter>20<Enter>0<Enter>", {NumberKind::double_precision}},
+      {"h10<Enter>20<Enter>0<Enter>", {NumberKind::double_precision}},
+      {"im10<Enter>20<Enter>0<Enter>", {NumberKind::double_precision}},
+      {"jn10<Enter>20<Enter>0<Enter>", {NumberKind::double_precision}},
+      {"k1000<Enter>0.000001<Enter>", {NumberKind::double_precision}},
+      {"l1000<Enter>0.3<Enter>", {NumberKind::double_precision}},
+      {"m1000<Enter>1000<Enter>", {NumberKind::double_precision}},
+      {"n1000<Enter>1000<Enter>", {NumberKind::double_precision}},
+      {"o1000<Enter>1000<Enter>", {NumberKind::integer}},
+      {"p1000<Enter>1000<Enter>", {NumberKind::double_precision}},
+      {"qp-3<Enter>", {NumberKind::single_precision, NumberKind::single_precision}},
+      {"qv25<Enter>", {NumberKind::single_precision, NumberKind::single_precision}},
+      {"r111<Enter>2<Enter>3<Enter>", {NumberKind::single_precision}},
+      {"r21<Enter>1<Enter>2<Enter>", {NumberKind::single_precision}},
+      {"", {}},                           // the menu
+      {"a0.5<Enter>12<Enter> ", {}},      // back at the menu
+      {"d1D300<Enter>1D300<Enter>", {}},  // the overflow report, no result
+  };
+  for (const auto& c : cases) {
+    const ReplayRun run = replay(c.script);
+    const std::vector<PrintedNumber> numbers = run.console->shown_numbers();
+    std::vector<NumberKind> kinds;
+    for (const PrintedNumber& n : numbers) {
+      kinds.push_back(n.kind);
+      const std::string row = row_text(run.device->display(), n.row);
+      EXPECT_EQ(row.substr(static_cast<std::size_t>(n.column - 1), n.text.size()), n.text)
+          << c.script << ": the screen's row " << n.row << ": " << row;
+      const std::string value = round_trip_text(n.kind, n.value);
+      switch (n.kind) {
+        case NumberKind::double_precision:
+          EXPECT_EQ(format_number(n.value), n.text) << c.script;
+          EXPECT_EQ(std::strtod(value.c_str(), nullptr), n.value) << c.script << " " << value;
+          break;
+        case NumberKind::single_precision:
+          EXPECT_EQ(format_number(static_cast<float>(n.value)), n.text) << c.script;
+          EXPECT_EQ(std::strtof(value.c_str(), nullptr), static_cast<float>(n.value))
+              << c.script << " " << value;
+          break;
+        case NumberKind::integer:
+          EXPECT_EQ(format_number(static_cast<std::int16_t>(n.value)), n.text) << c.script;
+          EXPECT_EQ(value, std::to_string(static_cast<int>(n.value))) << c.script;
+          break;
+      }
+    }
+    EXPECT_EQ(kinds, c.kinds) << c.script;
+  }
+}
+
+TEST(ReplayJson, RoundTripTextsAreTheShortestThatReadBack) {
+  const struct {
+    NumberKind kind;
+    double value;
+    const char* text;
+  } cases[] = {
+      {NumberKind::double_precision, 0.1, "0.1"},
+      {NumberKind::double_precision, 1e20, "1e+20"},
+      {NumberKind::double_precision, 0.24014336917562723, "0.24014336917562723"},
+      {NumberKind::double_precision, -0.0, "-0"},
+      {NumberKind::double_precision, 5e-324, "5e-324"},
+      {NumberKind::single_precision, static_cast<double>(0.1f), "0.1"},
+      {NumberKind::single_precision, static_cast<double>(16777216.0f), "16777216"},
+      {NumberKind::integer, -32768, "-32768"},
+      {NumberKind::double_precision, std::numeric_limits<double>::infinity(), "inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(round_trip_text(c.kind, c.value), c.text) << c.text;
+}
+
+// One line of JSON after each option that ends, with the option's letter and
+// its result: in one run, as the script goes on to the next option.
+TEST(ReplayJson, WritesALineAfterEachOptionThatEnds) {
+  std::stringbuf bytes("a0.5<Enter>12<Enter> qv25<Enter>  b3<Enter>6<Enter> x");
+  std::vector<std::string> lines;
+  std::string letters;
+  const ReplayRun run = replay(bytes, [&](const ReplayRun& r, char letter) {
+    letters += letter;
+    lines.push_back(replay_json(r, {.one_line = true}, letter));
+  });
+  ASSERT_TRUE(run.end);
+  EXPECT_EQ(letters, "AQB");
+  ASSERT_EQ(lines.size(), 3u);
+  // The decibel screen ends on its table, its last result cleared away.
+  const char* results[] = {"\"text\": \" 24\"", "\"numbers\": [], ", "\"value\": \"2\""};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    EXPECT_EQ(line.rfind(std::string("{\"schema\": 2, \"option\": \"") + letters[i] + "\", ", 0),
+              0u)
+        << line;
+    EXPECT_NE(line.find(results[i]), std::string::npos) << line;
+    EXPECT_NE(line.find("\"ending\": null}"), std::string::npos) << line;
+  }
+  // The same object as the pretty one, but for the line breaks and indents.
+  const ReplayRun a = replay("a0.5<Enter>12<Enter>");
+  std::string pretty = replay_json(a);
+  std::string flat;
+  for (std::size_t i = 0; i < pretty.size(); ++i) {
+    if (pretty[i] != '\n') {
+      flat += pretty[i];
+    } else {
+      while (i + 1 < pretty.size() && pretty[i + 1] == ' ') ++i;
+      if (!flat.empty() && flat.back() == ',') flat += ' ';
+    }
+  }
+  EXPECT_EQ(replay_json(a, {.one_line = true}), flat + "\n");
 }
 
 // A script read as a stream runs as the same script given whole.

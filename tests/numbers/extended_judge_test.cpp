@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,57 @@ constexpr bool powl_judges = true;
 #else
 constexpr bool powl_judges = false;
 #endif
+
+// Whole exponents past 2^64, aimed where the squaring's errors grow with the
+// exponent: five the fuzzer found far off when the power was carried at 128
+// bits, and every exponent size up to 2^16383 on bases next to 1 (whose
+// powers stay in range longest), a few further off, and their negatives.
+TEST(ExtendedJudgedByTheX87, WholePowersOfEverySize) {
+  if (!judge_available || !powl_judges) GTEST_SKIP() << "no powl here to judge the power";
+  struct Pair {
+    Extended base, exponent;
+  };
+  std::vector<Pair> pairs = {
+      {Extended::from_bits(0x3FFE, 0xFFFFFFFFFFFFFF01),
+       Extended::from_bits(0xC044, 0x9BFA000000000040)},
+      {Extended::from_bits(0x3FFE, 0xFFFFFFFFFFFFFF93),
+       Extended::from_bits(0x4044, 0xD8219C9D0A76F50A)},
+      {Extended::from_bits(0xBFFF, 0x8000000000000020),
+       Extended::from_bits(0xC044, 0xDD171BD3E5A253FA)},
+      {Extended::from_bits(0x3FFF, 0x8000000000000009),
+       Extended::from_bits(0xC045, 0x80803A36B0082167)},
+      {Extended::from_bits(0x3FFF, 0x8000000000000012),
+       Extended::from_bits(0x4044, 0xD15184646D887E17)},
+  };
+  const Extended bases[] = {
+      Extended::from_bits(0x3FFE, ~std::uint64_t{0}),
+      Extended::from_bits(0x3FFF, top | 1),
+      Extended::from_bits(0x3FFE, 0xFFFFFFFFFFFFF001),
+      Extended::from_bits(0xBFFF, top | 0x3FF),
+      Extended::from_bits(0x3FFE, 0xFFFFFFFF00000000),
+      Extended::from_bits(0x3FFF, top | 0xFFFFFFFF),
+      whole(1) / whole(3) + whole(1),
+      whole(-10),
+  };
+  std::mt19937_64 random(28);
+  for (int k = 0; k <= 16383; k += k < 100 ? 1 : 37) {
+    for (Extended base : bases) {
+      // A whole exponent of k + 1 bits, its top and bottom bits set.
+      std::uint64_t significand = random() | top;
+      if (k < 63) significand = (significand >> (63 - k) | 1) << (63 - k);
+      const Extended exponent =
+          Extended::from_bits(static_cast<std::uint16_t>(16383 + k), significand);
+      pairs.push_back({base, exponent});
+      pairs.push_back({base, -exponent});
+    }
+  }
+  int mismatches = 0;
+  for (const Pair& p : pairs) {
+    if (agree_on(Kind::power, p.base, p.exponent)) continue;
+    if (++mismatches <= 20) ADD_FAILURE() << describe(Kind::power, p.base, p.exponent);
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << pairs.size();
+}
 
 TEST(ExtendedJudgedByTheX87, AMillionRandomOperations) {
   if (!judge_available) GTEST_SKIP() << "long double is not the 80-bit extended format here";

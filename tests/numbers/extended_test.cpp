@@ -292,5 +292,72 @@ TEST(Extended, PowersWholeHalfAndOther) {
   EXPECT_TRUE(same(pow(whole(4), Extended::from_double(2.75)), sqrt(whole(2)) * whole(32)));
 }
 
+// Whole exponents past 2^64, where an error at one step of the squaring grows
+// with the exponent left to raise: the correctly rounded powers, worked out
+// at 1200 bits. The first five were each 13 to 47 ulps off when the power
+// was carried at 128 bits.
+TEST(Extended, WholePowersPast2To64AreCorrectlyRounded) {
+  struct Row {
+    std::uint16_t base_se;
+    std::uint64_t base;
+    std::uint16_t exponent_se;
+    std::uint64_t exponent;
+    std::uint16_t power_se;
+    std::uint64_t power;
+  };
+  const Row rows[] = {
+      {0x3FFE, 0xFFFFFFFFFFFFFF01, 0xC044, 0x9BFA000000000040, 0x7808, 0xAE70CDB8CF5DE637},
+      {0x3FFE, 0xFFFFFFFFFFFFFF93, 0x4044, 0xD8219C9D0A76F50A, 0x1ECE, 0x8C959AEED296E058},
+      {0xBFFF, 0x8000000000000020, 0xC044, 0xDD171BD3E5A253FA, 0x2C0F, 0xBAF836D124080CB4},
+      {0x3FFF, 0x8000000000000009, 0xC045, 0x80803A36B0082167, 0x397A, 0xB67CBB0E5541D754},
+      {0x3FFF, 0x8000000000000012, 0x4044, 0xD15184646D887E17, 0x4A9C, 0xE5BF348762E03BC0},
+  };
+  for (const Row& r : rows) {
+    EXPECT_TRUE(same(pow(bits(r.base_se, r.base), bits(r.exponent_se, r.exponent)),
+                     bits(r.power_se, r.power)))
+        << std::hex << r.base_se << ":" << r.base << " ^ " << r.exponent_se << ":" << r.exponent;
+  }
+  // The bases next to 1 raised to 2^k (below 1) and 2^-k (above it), from
+  // where 128 bits still sufficed to where the power leaves the range.
+  struct Sweep {
+    int k;
+    std::uint16_t below_se;
+    std::uint64_t below;  // (1 - 2^-64)^(2^k)
+    std::uint16_t above_se;
+    std::uint64_t above;  // (1 + 2^-63)^(-2^k)
+  };
+  const Sweep sweep[] = {
+      {56, 0x3FFE, 0xFF007FD55FFDDE39, 0x3FFE, 0xFE01FEAB551127CC},
+      {58, 0x3FFE, 0xFC07F55FF77D2494, 0x3FFE, 0xF81FAB5445AEBC8A},
+      {60, 0x3FFE, 0xF07D5FDE38151E73, 0x3FFE, 0xE1EB51276C110C3C},
+      {62, 0x3FFE, 0xC75F7CF564105743, 0x3FFE, 0x9B4597E37CB04FF4},
+      {64, 0x3FFD, 0xBC5AB1B16779BE35, 0x3FFC, 0x8A95551DFC0E5D00},
+      {66, 0x3FF9, 0x960AADC109E7A3BE, 0x3FF3, 0xAFE10820813D65E5},
+      {68, 0x3FE7, 0xF1AADDD7742E56CC, 0x3FD0, 0xE42327BB0B23410E},
+      {70, 0x3FA2, 0xCB4EA3990F265D46, 0x3F46, 0xA175CF9CD7D85895},
+      {72, 0x3E8D, 0xCBAACAB56A74DF77, 0x3D1C, 0xA2084F6D90498C16},
+      {74, 0x3A39, 0xCD1D09977435CADD, 0x3474, 0xA45784A7BCCA8290},
+      {76, 0x28E9, 0xD3007FC4B1464F45, 0x11D4, 0xADE9D29E7BFEC64B},
+      {78, 0x0000, 0x0000000000000000, 0x0000, 0x0000000000000000},
+  };
+  const Extended below = bits(0x3FFE, ~std::uint64_t{0}), above = bits(0x3FFF, top | 1);
+  for (const Sweep& s : sweep) {
+    EXPECT_TRUE(same(pow(below, two_to(s.k)), bits(s.below_se, s.below))) << "below 1, 2^" << s.k;
+    EXPECT_TRUE(same(pow(above, -two_to(s.k)), bits(s.above_se, s.above))) << "above 1, 2^-" << s.k;
+  }
+  // Up to the largest exponent the type holds, the power saturates.
+  const Extended largest = Extended::largest();
+  const Case ends[] = {
+      {"below 1 to the largest", pow(below, largest), Extended()},
+      {"below 1 to minus the largest", pow(below, -largest), Extended::infinity()},
+      {"above 1 to 2^16383", pow(above, two_to(16383)), Extended::infinity()},
+      {"minus above 1 to 2^16383 (even)", pow(-above, two_to(16383)), Extended::infinity()},
+      {"-1 to the largest (even)", pow(whole(-1), largest), whole(1)},
+      {"-1 to minus the largest", pow(whole(-1), -largest), whole(1)},
+      {"the smallest subnormal to minus 2^70", pow(bits(0, 1), -two_to(70)), Extended::infinity()},
+  };
+  check(std::begin(ends), std::end(ends));
+}
+
 }  // namespace
 }  // namespace vx

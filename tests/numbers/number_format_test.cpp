@@ -9,13 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 #include <version>
 
-#include "numbers/decimal_digits.h"
+#include "numbers/decimal_conversion.h"
 #include "support/console_fixture.h"
 #include "support/exact_decimal.h"
 
@@ -334,6 +335,97 @@ TEST_F(PrintNumber, EachKindPrintsItsOwnText) {
   EXPECT_EQ(row(3), " 0");
   EXPECT_EQ(cell(3, 3).fg, 14);  // the blank behind is written, not skipped
   EXPECT_EQ(cursor(), std::make_pair(4, 1));
+}
+
+// --- Where the numbers went ------------------------------------------------------
+
+using PrintedNumbers = ConsoleFixture;
+
+struct Shown {
+  int row, column;
+  std::string text;
+  NumberKind kind;
+  double value;
+  friend bool operator==(const Shown&, const Shown&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Shown& s) {
+    return out << s.row << ":" << s.column << " '" << s.text << "' " << static_cast<int>(s.kind)
+               << " " << s.value;
+  }
+};
+
+std::vector<Shown> shown(const Console& console) {
+  std::vector<Shown> out;
+  for (const PrintedNumber& n : console.shown_numbers())
+    out.push_back({n.row, n.column, n.text, n.kind, n.value});
+  return out;
+}
+
+TEST_F(PrintedNumbers, KeepEachKindWhereItsTextStarts) {
+  console->set_cursor(3, 1);
+  console->print_text("R =", LineEnd::stay);
+  print_number(*console, 0.1, LineEnd::stay);
+  print_number(*console, 0.1f, LineEnd::new_line);
+  print_number(*console, std::int16_t{-7}, LineEnd::stay);
+  // A number that does not fit the rest of the row starts the next one.
+  console->set_cursor(9, 70);
+  print_number(*console, std::numeric_limits<double>::max(), LineEnd::stay);
+  EXPECT_EQ(shown(*console),
+            (std::vector<Shown>{
+                {3, 4, " .1", NumberKind::double_precision, 0.1},
+                {3, 8, " .1", NumberKind::single_precision, static_cast<double>(0.1f)},
+                {4, 1, "-7", NumberKind::integer, -7},
+                {10, 1, " 1.797693134862316D+308", NumberKind::double_precision,
+                 std::numeric_limits<double>::max()},
+            }));
+}
+
+TEST_F(PrintedNumbers, GoWhenTheirCellsAreCoveredOrCleared) {
+  console->set_cursor(2, 10);
+  print_number(*console, 12.5, LineEnd::stay);
+  print_number(*console, 3.0, LineEnd::stay);
+  console->set_cursor(2, 12);
+  console->print_text("x", LineEnd::stay);  // inside the first: it goes
+  console->set_cursor(5, 1);
+  print_number(*console, 1.0, LineEnd::stay);
+  console->set_cursor(5, 1);
+  print_number(*console, 2.0, LineEnd::stay);  // the same place: the later one
+  console->set_cursor(6, 1);
+  print_number(*console, 4.0, LineEnd::stay);
+  console->set_cursor(6, 1);
+  print_number(*console, 4.0, LineEnd::stay);  // the same text again: once
+  EXPECT_EQ(shown(*console), (std::vector<Shown>{
+                                 {2, 16, " 3", NumberKind::double_precision, 3},
+                                 {5, 1, " 2", NumberKind::double_precision, 2},
+                                 {6, 1, " 4", NumberKind::double_precision, 4},
+                             }));
+  console->print_text("\f", LineEnd::stay);  // form feed: the window cleared
+  EXPECT_TRUE(shown(*console).empty());
+  print_number(*console, 5.0, LineEnd::stay);
+  console->clear_screen();
+  EXPECT_TRUE(shown(*console).empty());
+}
+
+TEST_F(PrintedNumbers, FollowTheWindowAsItScrolls) {
+  console->set_cursor(25, 1);  // below the window: it never scrolls
+  print_number(*console, 25.0, LineEnd::stay);
+  console->set_cursor(23, 1);
+  print_number(*console, 1.0, LineEnd::new_line);
+  print_number(*console, 2.0, LineEnd::new_line);  // from row 24: a scroll
+  EXPECT_EQ(shown(*console), (std::vector<Shown>{
+                                 {22, 1, " 1", NumberKind::double_precision, 1},
+                                 {23, 1, " 2", NumberKind::double_precision, 2},
+                                 {25, 1, " 25", NumberKind::double_precision, 25},
+                             }));
+  for (int i = 0; i < 22; ++i) console->new_line();
+  EXPECT_EQ(shown(*console), (std::vector<Shown>{
+                                 {1, 1, " 2", NumberKind::double_precision, 2},
+                                 {25, 1, " 25", NumberKind::double_precision, 25},
+                             }));
+  // Plain output from row 24 reaches row 25, then scrolls all 25 rows.
+  console->write_plain("\r\n\r\n");
+  EXPECT_EQ(shown(*console), (std::vector<Shown>{
+                                 {24, 1, " 25", NumberKind::double_precision, 25},
+                             }));
 }
 
 }  // namespace

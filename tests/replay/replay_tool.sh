@@ -22,12 +22,12 @@ run() {
 # --help names every option.
 run '' --help
 [ "$status" -eq 0 ] || fail "--help: status $status"
-for option in --attrs --json --svg --help -h --; do
+for option in --attrs --json --each --svg --help -h --; do
   grep -q -- " $option\b" "$work/out" || fail "--help does not list $option"
 done
 
 # Wrong command lines: a message, nothing on standard output, status 2.
-for args in "--bogus" "-x" "--json --svg" "a b" "--attrs --bogus file"; do
+for args in "--bogus" "-x" "--json --svg" "--each --json" "--svg --each" "a b" "--attrs --bogus file"; do
   # shellcheck disable=SC2086
   run '' $args
   [ "$status" -eq 2 ] || fail "'$args': status $status, not 2"
@@ -82,6 +82,14 @@ if command -v jq >/dev/null 2>&1; then
   run 'a0<Enter>x' --json --attrs
   [ "$(jq -c '[.ending, (.colours | length), (.colours | map(length) | unique), .colours[0][0]]' "$work/out")" = \
     '[{"how":"normally","status":0},25,[80],{"fg":7,"bg":0,"blink":false}]' ] || fail "--json --attrs: $(head -c 600 "$work/out")"
+  # A result read as a number, and one line after each option that ends.
+  run 'b3<Enter>1e20<Enter>' --json
+  [ "$(jq -c '[.schema, .numbers[0].kind, .numbers[0].text, (.numbers[0].value | tonumber)]' "$work/out")" = \
+    '[2,"double"," 3.333333333333333D+19",33333333333333330000]' ] || fail "--json numbers: $(jq -c .numbers "$work/out")"
+  run 'a0.5<Enter>12<Enter> b3<Enter>6<Enter> x' --each
+  [ "$(jq -r '"\(.option) \(.numbers[0].value) \(.ending.how)"' "$work/out" | tr '\n' ,)" = \
+    'A 24 null,B 2 null,null null normally,' ] || fail "--each: $(cut -c 1-200 "$work/out")"
+  [ "$(wc -l <"$work/out")" -eq 3 ] || fail "--each: not one object a line"
 else
   echo "jq is not installed: the JSON's members are left unchecked"
 fi

@@ -13,11 +13,11 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 (cd "$work" && cmake -E tar xf "$zip") || { echo "FAIL: the zip does not unpack"; exit 1; }
 folder=$(echo "$work"/voltamperix-*)
-for name in voltamperix.exe README.txt voltamperix.txt LICENSE.txt; do
+for name in voltamperix.exe voltamperix-replay.exe README.txt voltamperix.txt voltamperix-replay.txt LICENSE.txt; do
   [[ -f "$folder/$name" ]] || fail "no $name in the zip"
 done
 
-for text in README.txt voltamperix.txt LICENSE.txt; do
+for text in README.txt voltamperix.txt voltamperix-replay.txt LICENSE.txt; do
   file=$folder/$text
   [[ -f "$file" ]] || continue
   grep -q $'[^\r]$\|^$' "$file" && fail "$text has a line without CRLF"
@@ -32,6 +32,12 @@ manual=$folder/voltamperix.txt
 [[ "$(head -c 3 "$manual" | od -An -tx1 | tr -d ' ')" == efbbbf ]] ||
   fail "the manual has no byte-order mark"
 iconv -f UTF-8 -t UTF-16 "$manual" >/dev/null 2>&1 || fail "the manual is not UTF-8"
+replay_manual=$folder/voltamperix-replay.txt
+[[ "$(head -c 3 "$replay_manual" | od -An -tx1 | tr -d ' ')" == efbbbf ]] ||
+  fail "the replay tool's manual has no byte-order mark"
+for part in --each numbers README.txt; do
+  grep -qF -- "$part" "$replay_manual" || fail "the replay tool's manual lacks \"$part\""
+done
 for symbol in 2π '√(C' d² ±20 Ctrl+Break Ctrl+Alt+C 'console window' README.txt; do
   grep -qF -- "$symbol" "$manual" || fail "the manual lacks \"$symbol\""
 done
@@ -39,7 +45,7 @@ done
 readme=$folder/README.txt
 LC_ALL=C grep -q '[^ -~'$'\r'']' "$readme" && fail "README.txt is not plain ASCII"
 for must in double-click 'Windows Terminal' cmd Ctrl+Break Ctrl+Alt+C '80 columns by 24 rows' \
-  'window closes' voltamperix.txt; do
+  'window closes' voltamperix.txt voltamperix-replay.exe voltamperix-replay.txt; do
   grep -qF -- "$must" "$readme" || fail "README.txt does not say \"$must\""
 done
 ((failed == 0)) && echo PASS

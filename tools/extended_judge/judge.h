@@ -290,13 +290,37 @@ class OperandSource {
     if (result.is_finite()) recent_[kept_++ % recent_count] = result;
   }
 
+  // Bases for the power function: a quarter of them within 2^-50 of 1, of
+  // either sign, whose powers stay in range for whole exponents past 2^64.
+  Extended next_base() {
+    const std::uint64_t choice = random_();
+    if (choice % 4 != 0) return next();
+    const std::uint64_t distance = random_() >> (14 + (choice >> 8) % 50);
+    const auto sign = static_cast<std::uint16_t>(((choice >> 2) & 1) << 15);
+    if ((choice >> 3) & 1) {
+      return Extended::from_bits(static_cast<std::uint16_t>(sign | 0x3FFF),
+                                 (std::uint64_t{1} << 63) | distance);
+    }
+    return Extended::from_bits(static_cast<std::uint16_t>(sign | 0x3FFE), ~distance);
+  }
+
   // Exponents for the power function: mostly of the sizes it meets (whole,
-  // whole and a half, any fraction, up to a few hundred), sometimes any
-  // operand at all.
+  // whole and a half, any fraction, up to a few hundred), sometimes a whole
+  // number of any size up to 2^16383, sometimes any operand at all.
   Extended next_exponent() {
     const std::uint64_t choice = random_();
     const auto small = static_cast<std::int32_t>(choice % 801) - 400;
-    switch ((choice >> 16) % 4) {
+    switch ((choice >> 16) % 5) {
+      case 3: {
+        // Mostly just past 2^64, where bases next to 1 still have powers in
+        // range, and now and then far beyond.
+        const int k = (choice >> 20) & 1 ? 56 + static_cast<int>((choice >> 24) % 24)
+                                         : static_cast<int>((choice >> 24) % 16384);
+        std::uint64_t significand = random_() | (std::uint64_t{1} << 63);
+        if (k < 63) significand = significand >> (63 - k) << (63 - k);
+        const auto sign = static_cast<std::uint16_t>(((choice >> 40) & 1) << 15);
+        return Extended::from_bits(static_cast<std::uint16_t>(sign | (16383 + k)), significand);
+      }
       case 0:
         return Extended::from_integer(small);
       case 1:
@@ -350,7 +374,7 @@ void run_random(std::uint64_t seed, std::uint64_t operations, Tally& tally,
   OperandSource source(seed);
   for (std::uint64_t i = 0; i < operations; ++i) {
     const auto kind = static_cast<Kind>(i % kind_count);
-    const Extended a = source.next();
+    const Extended a = kind == Kind::power ? source.next_base() : source.next();
     const Extended b = kind == Kind::power ? source.next_exponent() : source.next();
     const bool agreed = agree_on(kind, a, b);
     ++tally.compared[static_cast<int>(kind)];

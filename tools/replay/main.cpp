@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -17,22 +18,30 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: voltamperix-replay [--attrs] [--json | --svg] [SCRIPT-FILE]\n"
+    "usage: voltamperix-replay [--attrs] [--json | --each | --svg] [SCRIPT-FILE]\n"
     "Runs the calculator with the keys of the script (read from standard input\n"
     "when no file is given, or the file is -) until the program ends or waits\n"
     "for a key the script does not have, and prints the screen it leaves: the\n"
     "25 rows, the cursor, the bells rung and how the program ended.\n"
     "\n"
     "  --attrs     add the colours of every cell\n"
-    "  --json      print one JSON object: rows, cursor, bells, ending, and\n"
-    "              colours with --attrs\n"
+    "  --json      print one JSON object: schema, option, rows, cursor, bells,\n"
+    "              numbers, ending, and colours with --attrs\n"
+    "  --each      print the same on one line after every option that ends,\n"
+    "              then once more where the run stops (JSON Lines)\n"
     "  --svg       draw the screen as an SVG picture\n"
     "  --help, -h  print this text\n"
     "  --          end the options: the next argument is the file\n"
     "\n"
     "Exit status: 0 when the script was run, 2 when the script, the file or\n"
-    "the command line is wrong. The key notation is in the README and the\n"
-    "manual page voltamperix-replay(1).\n";
+#ifdef _WIN32
+    // The zip holds the README and the manual as texts beside the programs.
+    "the command line is wrong. The key notation and the JSON members are in\n"
+    "voltamperix-replay.txt, next to voltamperix-replay.exe.\n";
+#else
+    "the command line is wrong. The key notation and the JSON members are in\n"
+    "the README and the manual page voltamperix-replay(1).\n";
+#endif
 
 // Callers escape whatever the message quotes of the user's bytes.
 int refuse(const std::string& message) {
@@ -52,6 +61,7 @@ int main(int argc, char** argv) {
   vx::ReplayReportOptions options;
   bool svg = false;
   bool json = false;
+  bool each = false;
   const char* path = nullptr;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
@@ -63,6 +73,8 @@ int main(int argc, char** argv) {
         svg = true;
       } else if (arg == "--json") {
         json = true;
+      } else if (arg == "--each") {
+        each = true;
       } else if (arg == "--help" || arg == "-h") {
         std::fputs(usage, stdout);
         return std::fflush(stdout) == 0 ? 0 : refuse(std::strerror(errno));
@@ -77,7 +89,8 @@ int main(int argc, char** argv) {
       return refuse_usage("one script file at most");
     }
   }
-  if (json && svg) return refuse_usage("--json and --svg exclude each other");
+  if (int{json} + int{each} + int{svg} > 1)
+    return refuse_usage("--json, --each and --svg exclude each other");
 
   // The script is read as the program comes to its keys.
   std::ios::sync_with_stdio(false);
@@ -92,10 +105,17 @@ int main(int argc, char** argv) {
     script = &file;
   }
   try {
-    const vx::ReplayRun run = vx::replay(*script);
-    const std::string out = svg    ? vx::screen_svg(run.device->display(), run.device->cursor())
-                            : json ? vx::replay_json(run, options)
-                                   : vx::replay_report(run, options);
+    if (each) options.one_line = true;
+    std::function<void(const vx::ReplayRun&, char)> after_option;
+    if (each) {
+      after_option = [&](const vx::ReplayRun& run, char letter) {
+        std::fputs(vx::replay_json(run, options, letter).c_str(), stdout);
+      };
+    }
+    const vx::ReplayRun run = vx::replay(*script, after_option);
+    const std::string out = svg ? vx::screen_svg(run.device->display(), run.device->cursor())
+                            : json || each ? vx::replay_json(run, options)
+                                           : vx::replay_report(run, options);
     std::fputs(out.c_str(), stdout);
   } catch (const vx::ScriptError& e) {
     return refuse(e.what());

@@ -18,9 +18,9 @@ struct DecimalDigits {
 };
 
 // The exact value of `magnitude` (finite, above zero) rounded half up to 16
-// significant digits. The quick way scales by a 128-bit power of ten and
-// hands the few values it cannot decide to the slow, exact way.
-DecimalDigits sixteen_digits(double magnitude);
+// significant digits, the slow way that is exact for every double; the
+// number texts take a quicker way and come here for the few values it cannot
+// decide.
 DecimalDigits sixteen_digits_exactly(double magnitude);
 
 // The value 0.DIGITS times ten to the power `point` (DIGITS at most 18 of
