@@ -71,7 +71,8 @@ std::string screen_svg(const ScreenCells& cells, const CursorView& cursor) {
         // whatever the font's advance.
         std::string xs, glyphs;
         for (int i = c; i < last; ++i) {
-          xs += (i == c ? "" : " ") + number((i - 1) * cell_width);
+          if (i != c) xs += ' ';
+          xs += number((i - 1) * cell_width);
           glyphs += escaped(cp437_glyphs[cells.at(r, i).code]);
         }
         out += "<text x=\"" + xs + "\" y=\"" + number(y + cell_height - 5) + "\" fill=\"" +

@@ -1,5 +1,6 @@
 #include "headless/soak.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -190,7 +191,7 @@ std::string legend_row() {
   std::string row(screen_columns, ' ');
   for (int key = 1; key <= 10; ++key) {
     const std::string number = std::to_string(key);
-    row.replace(static_cast<std::size_t>((key - 1) * 8), number.size(), number);
+    std::copy(number.begin(), number.end(), row.begin() + (key - 1) * 8);
   }
   return row;
 }
@@ -199,7 +200,11 @@ std::string legend_row() {
 void check_ending(const ProgramEnded& end, const SoakDevice& device) {
   const ScreenCells& s = device.frame();
   if (!device.finished()) throw SoakFailure{"the program ended without handing the display back"};
-  if (end.status != 0) throw SoakFailure{"exit status " + std::to_string(end.status)};
+  if (end.status != 0) {
+    std::string message = "exit status ";
+    message += std::to_string(end.status);
+    throw SoakFailure{message};
+  }
   switch (end.ending) {
     case Ending::normal:
       if (row_codes(s, 1).rfind(farewell_line, 0) != 0)

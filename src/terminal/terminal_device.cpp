@@ -103,9 +103,9 @@ void TerminalDevice::set_up() {
   }
 
   // CAN first: a signal may come in the middle of a sequence, which it ends.
-  const std::string leave =
-      "\x18" + without_padding(terminfo_text("sgr0") + terminfo_text("cnorm") +
-                               terminfo_text("rmkx") + terminfo_text("rmcup"));
+  std::string leave(1, '\x18');
+  leave += without_padding(terminfo_text("sgr0") + terminfo_text("cnorm") + terminfo_text("rmkx") +
+                           terminfo_text("rmcup"));
   const std::string enter =
       without_padding(terminfo_text("smcup") + terminfo_text("smkx") + terminfo_text("civis"));
   terminal_signals::claim(program, leave, enter, shape_reset);

@@ -103,7 +103,8 @@ inline void round_half_up(DigitsAndPoint& d, std::size_t keep) {
   std::size_t i = keep;
   while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
   if (i == 0) {
-    d.digits = "1" + std::string(keep - 1, '0');
+    d.digits.assign(keep, '0');
+    d.digits[0] = '1';
     ++d.point;
   } else {
     ++d.digits[i - 1];

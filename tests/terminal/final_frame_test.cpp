@@ -13,10 +13,18 @@ FrameTerminal tagged(ColourDepth depth) {
   FrameTerminal t;
   t.clear = "<clear>";
   t.move = [](int row, int column) {
-    return "<" + std::to_string(row) + "," + std::to_string(column) + ">";
+    return std::string("<")
+        .append(std::to_string(row))
+        .append(",")
+        .append(std::to_string(column))
+        .append(">");
   };
   t.colours = [](int fg, int bg) {
-    return "<" + std::to_string(fg) + "/" + std::to_string(bg) + ">";
+    return std::string("<")
+        .append(std::to_string(fg))
+        .append("/")
+        .append(std::to_string(bg))
+        .append(">");
   };
   t.plain = "<plain>";
   t.blink = "<blink>";

@@ -292,7 +292,10 @@ int main(int argc, char** argv) {
   }
 
   std::string report = "signal";
-  for (long d = from; d <= to; d += step) report += " " + std::to_string(d);
+  for (long d = from; d <= to; d += step) {
+    report += ' ';
+    report += std::to_string(d);
+  }
   report += "  (delay in microseconds; failed runs of " + std::to_string(runs) + ")\n";
   int total_failed = 0, total_runs = 0;
   std::string details;
@@ -311,7 +314,8 @@ int main(int argc, char** argv) {
         }
       }
       total_failed += failed;
-      report += " " + std::to_string(failed);
+      report += ' ';
+      report += std::to_string(failed);
     }
     report += "\n";
   }
