@@ -71,9 +71,21 @@ window.VxScreenView = (() => {
       this.cursorOff = false;  // the cursor in its off phase
       this.timer = null;
       this.still = false;
+      // "Reduce motion": the cursor stands still, shown, and so does blinking
+      // text, which then stays readable all the time.
+      this.steady = false;
+      if (window.matchMedia) {
+        const motion = matchMedia('(prefers-reduced-motion: reduce)');
+        this.steady = motion.matches;
+        motion.addEventListener('change', () => {
+          this.steady = motion.matches;
+          this.updateTimer();
+        });
+      }
       this.image = null;
       this.pixels = null;
       this.ratio = 0;
+      this.wholeCssPixels = false; // the engine shows boxes on whole CSS pixels only
       this.lastPaintCells = 0; // cells the last paint drew, for tests
       this.fit();
       this.buildTextLayer();
@@ -95,41 +107,56 @@ window.VxScreenView = (() => {
     // --- Size and place ----------------------------------------------------
 
     // The largest whole multiple of the font's pixels in device pixels that
-    // fits the area; where that fills less than three quarters of the way the
-    // area limits, the largest scale that fits, each font pixel then one
-    // whole number of device pixels or the next. Centred.
+    // fits the area, where it fills at least three quarters of the largest
+    // 8 by 5 room the area holds; elsewhere the largest size that fits, each
+    // font pixel then one whole number of device pixels or the next, and
+    // never less than one where one fits. Centred on whole device pixels.
     fit() {
       const ratio = window.devicePixelRatio || 1;
-      const areaWidth = this.area.clientWidth;
-      const areaHeight = this.area.clientHeight;
-      if (areaWidth === 0 || areaHeight === 0) return;
-      const deviceWidth = Math.floor(areaWidth * ratio);
-      const deviceHeight = Math.floor(areaHeight * ratio);
-      const naturalWidth = COLUMNS * this.glyphWidth;
-      const naturalHeight = ROWS * this.glyphHeight;
-      const fits = Math.min(deviceWidth / naturalWidth, deviceHeight / naturalHeight);
-      const whole = Math.floor(fits);
-      const scale = whole >= 1 && whole / fits >= 0.75 ? whole : fits;
-      let width = Math.max(COLUMNS, Math.floor(naturalWidth * scale));
-      let height = Math.max(ROWS, Math.floor(naturalHeight * scale));
-      // Browsers may place and size boxes in whole CSS pixels: the screen's
-      // size and place are whole CSS pixels that are whole device pixels too,
-      // multiples of `step` device pixels. Where the size found is not, the
-      // largest multiple of 8 by 5 such steps below it takes its place.
-      const step = wholeStep(ratio);
-      if (width % step !== 0 || height % step !== 0) {
-        const n = Math.max(1, Math.floor(Math.min(width / (8 * step), height / (5 * step))));
-        width = 8 * step * n;
-        height = 5 * step * n;
+      const room = this.area.getBoundingClientRect();
+      if (room.width === 0 || room.height === 0) return;
+      // The room in device pixels, within the viewport's whole device pixels:
+      // a viewport of a fraction of one (390 CSS pixels at 1.75) lays its
+      // last box out past the edge the device shows.
+      const roomWidth = Math.min(room.right, window.innerWidth) * ratio - Math.ceil(room.left * ratio - 1e-6);
+      const roomHeight = Math.min(room.bottom, window.innerHeight) * ratio - Math.ceil(room.top * ratio - 1e-6);
+      let { width, height } = crispSize(roomWidth, roomHeight, COLUMNS * this.glyphWidth, ROWS * this.glyphHeight);
+      if (this.wholeCssPixels) {
+        // An engine that shows boxes on whole CSS pixels only: the largest
+        // multiple of 8 by 5 steps of whole CSS pixels that are whole device
+        // pixels too, where the size found is not one.
+        const step = wholeStep(ratio);
+        if (width % step !== 0 || height % step !== 0) {
+          const n = Math.max(1, Math.floor(Math.min(width / (8 * step), height / (5 * step))));
+          width = 8 * step * n;
+          height = 5 * step * n;
+        }
       }
-      const left = step * Math.max(0, Math.floor((deviceWidth - width) / 2 / step));
-      const top = step * Math.max(0, Math.floor((deviceHeight - height) / 2 / step));
+      const deviceWidth = Math.floor(roomWidth + 1e-6);
+      const deviceHeight = Math.floor(roomHeight + 1e-6);
+      // The area's own corner in the page, and the screen's, on whole device
+      // pixels.
+      const areaLeft = room.left + window.scrollX;
+      const areaTop = room.top + window.scrollY;
+      // Placed on whole CSS pixels where they are whole device pixels every
+      // few pixels (ratios 1.5, 2, 3), which every engine shows unresampled.
+      const whole = wholeStep(ratio);
+      const step = this.wholeCssPixels || whole <= 4 ? whole : 1;
+      const left = Math.ceil(areaLeft * ratio - 1e-6) + step * Math.max(0, Math.floor((deviceWidth - width) / 2 / step));
+      const top = Math.ceil(areaTop * ratio - 1e-6) + step * Math.max(0, Math.floor((deviceHeight - height) / 2 / step));
       this.ratio = ratio;
+      // Browsers lay pages out in 64ths of a pixel (a CSS pixel, or a device
+      // pixel where they lay out in those) and show a layer of its own from
+      // the device pixel its edge falls in: each edge is put a hair past its
+      // device pixel's start, never before it, so that no pixel is lost or
+      // resampled, even at ratios like 1.1 or 1.75 where whole CSS pixels
+      // make no whole device pixels.
+      const css = (device) => Math.ceil((device + 0.002) / ratio * 64) / 64;
       const style = this.box.style;
-      style.left = `${Math.round(left / ratio)}px`;
-      style.top = `${Math.round(top / ratio)}px`;
-      style.width = `${Math.round(width / ratio)}px`;
-      style.height = `${Math.round(height / ratio)}px`;
+      style.left = `${css(left) - areaLeft}px`;
+      style.top = `${css(top) - areaTop}px`;
+      style.width = `${css(left + width) - css(left)}px`;
+      style.height = `${css(top + height) - css(top)}px`;
       this.resize(width, height);
     }
 
@@ -139,10 +166,17 @@ window.VxScreenView = (() => {
         if (!size) continue;
         const width = size.inlineSize;
         const height = size.blockSize;
-        // Only the browser's own rounding is taken: a size far off is one it
-        // reports in other units.
+        // Only the browser's own rounding is taken. A size far off, in whole
+        // CSS pixels, comes from an engine that lays out and shows boxes in
+        // those (a ratio emulated over a page of ratio 1): the screen then
+        // keeps to whole CSS pixels that are whole device pixels.
         if (Math.abs(width - this.canvas.width) <= 2 && Math.abs(height - this.canvas.height) <= 2) {
           this.resize(width, height);
+        } else if (!this.wholeCssPixels && this.ratio !== 1 &&
+                   Math.abs(width - this.canvas.width / this.ratio) <= 2 &&
+                   Math.abs(height - this.canvas.height / this.ratio) <= 2) {
+          this.wholeCssPixels = true;
+          this.fit();
         }
       }
     }
@@ -277,7 +311,7 @@ window.VxScreenView = (() => {
     // One timer for the cursor and the blinking cells, running only while
     // something blinks; each off phase ends when nothing blinks any more.
     updateTimer() {
-      const wanted = !this.still && this.blinks();
+      const wanted = !this.still && !this.steady && this.blinks();
       if (wanted && this.timer === null) {
         this.timer = setInterval(() => this.blinkStep(), BLINK_STEP_MS);
       } else if (!wanted && this.timer !== null) {
@@ -394,10 +428,25 @@ window.VxScreenView = (() => {
     return 1;
   }
 
+  // The screen's size in device pixels for a room of these device pixels.
+  // "Three quarters" is of the room's area: a screen of one font pixel a
+  // device pixel in a room 1.3 times as wide would leave 40 % of it empty.
+  function crispSize(roomWidth, roomHeight, naturalWidth, naturalHeight) {
+    const fits = Math.min(Math.floor(roomWidth + 1e-6) / naturalWidth,
+      Math.floor(roomHeight + 1e-6) / naturalHeight);
+    const whole = Math.floor(fits);
+    const scale = whole >= 1 && (whole / fits) ** 2 >= 0.75 ? whole : fits;
+    return {
+      width: Math.max(COLUMNS, Math.floor(naturalWidth * scale + 1e-6)),
+      height: Math.max(ROWS, Math.floor(naturalHeight * scale + 1e-6)),
+    };
+  }
+
   function trimEnd(text) {
     return text.replace(/[ \u00a0]+$/, '');
   }
 
+  ScreenView.crispSize = crispSize;
   ScreenView.FRAME_BYTES = FRAME_BYTES;
   ScreenView.decodeBase64 = decodeBase64;
   ScreenView.trimEnd = trimEnd;

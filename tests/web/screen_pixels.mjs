@@ -106,7 +106,11 @@ async function screenRect(page, shot) {
   const g = await page.evaluate(() => {
     const r = document.getElementById('screen-canvas').getBoundingClientRect();
     const keys = document.getElementById('below').getBoundingClientRect();
-    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, below: keys.top,
+    // The controls stand below the screen, or beside it on a phone held
+    // sideways; the screen must keep clear of them either way.
+    const beside = keys.left >= r.right - 0.5;
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+      below: beside ? innerHeight : keys.top, beside: beside ? keys.left : innerWidth,
       ratio: devicePixelRatio, innerWidth, innerHeight,
       backing: [document.getElementById('screen-canvas').width, document.getElementById('screen-canvas').height] };
   });
@@ -123,10 +127,19 @@ async function screenRect(page, shot) {
 const MARKER = 0x123456; // a colour the screen never has, around it
 
 export async function checkScreen(page, expected, font, where, cdp = null) {
-  await page.evaluate(() => { document.getElementById('screen-area').style.background = '#123456'; });
+  // Kept in high contrast too, where the page's own colours give way.
+  await page.evaluate(() => {
+    const style = document.getElementById('screen-area').style;
+    style.background = '#123456';
+    style.forcedColorAdjust = 'none';
+  });
   await nextFrames(page);
   const shot = await picture(page, cdp);
-  await page.evaluate(() => { document.getElementById('screen-area').style.background = ''; });
+  await page.evaluate(() => {
+    const style = document.getElementById('screen-area').style;
+    style.background = '';
+    style.forcedColorAdjust = '';
+  });
   const rect = await screenRect(page, shot);
   const problems = [];
   const say = (text) => { if (problems.length < 12) problems.push(`${where}: ${text}`); };
@@ -135,7 +148,7 @@ export async function checkScreen(page, expected, font, where, cdp = null) {
   // Looked for around where the page says it is (the area's own edges may
   // fall between device pixels and show blended further out).
   const yEnd = Math.min(shot.height, Math.floor(rect.below * rect.ratio), rect.y1 + 2);
-  const xEnd = Math.min(shot.width, rect.x1 + 2);
+  const xEnd = Math.min(shot.width, Math.floor(rect.beside * rect.ratio), rect.x1 + 2);
   for (let y = Math.max(0, rect.y0 - 2); y < yEnd; y++) {
     for (let x = Math.max(0, rect.x0 - 2); x < xEnd; x++) {
       if (shot.pixels[y * shot.width + x] === MARKER) continue;
