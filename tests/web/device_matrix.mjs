@@ -14,7 +14,7 @@ import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
 import { chromium } from 'playwright-core';
 import { CHROMIUM, launch, PageRun, option } from './page_driver.mjs';
-import { checkScreen, loadFont, nextFrames } from './screen_pixels.mjs';
+import { checkScreen, loadFont, nextFrames, picture } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
@@ -206,11 +206,69 @@ async function changesWhileRunning(browser) {
   }
 }
 
+// "Reduce motion": the cursor at a prompt stands still, shown, in every
+// picture taken over more than a blink's time. (Blinking text stands still
+// too, shown, by the same rule.)
+async function reducedMotion(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, reducedMotion: 'reduce' });
+  try {
+    const run = await PageRun.openOn(await context.newPage(), PAGE);
+    await run.play(parseKeyScript('k'));
+    const expected = replay('k');
+    if (expected.cursor.shape === 'hidden') problems.push('reduce motion: no cursor at the prompt to look at');
+    // Pictures closer together than a blink's phase, over more than two.
+    const start = Date.now();
+    for (let i = 0; i < 6 || Date.now() - start < 800; i++) {
+      const result = await checkScreen(run.page, expected, font, `reduce motion, ${Date.now() - start} ms on`);
+      problems.push(...result.problems);
+      await new Promise((resolve) => setTimeout(resolve, 60));
+    }
+    if (run.errors.length) problems.push(`reduce motion: script errors ${run.errors.join('; ')}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// Printed: the screen's rows as text, black on white, and neither the
+// canvas's colours nor the controls.
+async function printed(browser) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 720 } });
+  try {
+    const run = await PageRun.openOn(await context.newPage(), PAGE);
+    await run.page.emulateMedia({ media: 'print' });
+    const look = await run.page.evaluate(() => {
+      const shown = (id) => {
+        const e = document.getElementById(id);
+        return getComputedStyle(e).display !== 'none' && e.getBoundingClientRect().height > 0;
+      };
+      const text = document.getElementById('screen-text');
+      return {
+        canvas: shown('screen-canvas'), controls: shown('below'),
+        colour: getComputedStyle(text).color, background: getComputedStyle(document.body).backgroundColor,
+        rows: text.innerText.split('\n').filter((row) => row.trim()).length,
+        width: text.getBoundingClientRect().width,
+      };
+    });
+    const rows = (await run.screen()).rows.filter((row) => row.trim()).length;
+    const want = { canvas: false, controls: false, colour: 'rgb(0, 0, 0)', background: 'rgb(255, 255, 255)', rows };
+    for (const [what, value] of Object.entries(want)) {
+      if (look[what] !== value) problems.push(`printed: ${what} is ${look[what]}, not ${value}`);
+    }
+    // The rows side by side in a page's width, none cut off.
+    if (!(look.width > 0 && look.width <= 1024)) problems.push(`printed: the rows take ${look.width} pixels`);
+    const shot = await picture(run.page);
+    const blue = shot.pixels.filter((p) => p === 0x0000aa).length;
+    if (blue) problems.push(`printed: ${blue} pixels in the screen's blue`);
+  } finally {
+    await context.close();
+  }
+}
+
 const started = Date.now();
 const browser = await launch();
 try {
   const cases = DEVICES.flatMap((device) => [true, false].map((portrait) => () => deviceCase(browser, device, portrait)));
-  cases.push(() => changesWhileRunning(browser));
+  cases.push(() => changesWhileRunning(browser), () => reducedMotion(browser), () => printed(browser));
   let next = 0;
   const JOBS = Number(process.env.VX_WEB_JOBS || '3');
   await Promise.all(Array.from({ length: JOBS }, async () => {
