@@ -8,11 +8,12 @@ import zlib from 'node:zlib';
 
 // --- Pictures ---------------------------------------------------------------
 
-// The pixels of a PNG of 8-bit RGB or RGBA, as 0xRRGGBB numbers.
+// The pixels of a PNG of 8-bit RGB or RGBA, or of a palette of 1 to 8 bits
+// a pixel, as 0xRRGGBB numbers.
 export function decodePng(buffer) {
   if (buffer.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
   let at = 8;
-  let width = 0, height = 0, channels = 0;
+  let width = 0, height = 0, channels = 0, bits = 8, palette = null;
   const data = [];
   while (at < buffer.length) {
     const length = buffer.readUInt32BE(at);
@@ -21,16 +22,19 @@ export function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0) throw new Error('only 8-bit, non-interlaced PNGs');
-      channels = { 2: 3, 6: 4 }[body[9]];
+      bits = body[8];
+      if (body[12] !== 0 || (body[9] !== 3 && bits !== 8)) throw new Error('only 8-bit or palette, non-interlaced PNGs');
+      channels = { 2: 3, 3: 1, 6: 4 }[body[9]];
       if (!channels) throw new Error(`PNG colour type ${body[9]}`);
+    } else if (type === 'PLTE') {
+      palette = Array.from({ length: length / 3 }, (_, i) => body[3 * i] << 16 | body[3 * i + 1] << 8 | body[3 * i + 2]);
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
+  const stride = palette ? Math.ceil(width * bits / 8) : width * channels;
   const pixels = new Uint32Array(width * height);
   let previous = new Uint8Array(stride);
   for (let y = 0; y < height; y++) {
@@ -52,6 +56,11 @@ export function decodePng(buffer) {
       line[i] = (line[i] + add) & 255;
     }
     for (let x = 0; x < width; x++) {
+      if (palette) {
+        const bit = x * bits;
+        pixels[y * width + x] = palette[line[bit >> 3] >> (8 - bits - (bit & 7)) & ((1 << bits) - 1)];
+        continue;
+      }
       const i = x * channels;
       pixels[y * width + x] = line[i] << 16 | line[i + 1] << 8 | line[i + 2];
     }

@@ -4,6 +4,8 @@
 //   voltamperix-web-assets first-frame OUT.js     the program's first screen
 //   voltamperix-web-assets icon FONT.hex SIZE OUT.png [maskable]
 //                                                 the app's icon, SIZE pixels square
+//   voltamperix-web-assets stamp DIR PAGE.html WORKER.js
+//                                                 the page and its worker, of one build
 // The glyphs come from a font in the hex form (one "CODE:BITS" line per
 // Unicode character, 8 by 16 pixels in 32 hexadecimal digits); each code page
 // 437 code takes the glyph of its Unicode character in the program's own
@@ -15,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -258,11 +262,71 @@ int make_icon(const char* font_path, int size, const char* out_path, bool maskab
   return write_file(out_path, std::string(png.begin(), png.end())) ? 0 : 1;
 }
 
+// --- The build's identity -------------------------------------------------
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// 64-bit FNV-1a: the same build gives the same name on every machine.
+std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash) {
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ULL;
+  }
+  return hash;
+}
+
+std::string replace_all(std::string text, std::string_view what, std::string_view with) {
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + with.size())) {
+    text.replace(at, what.size(), with);
+  }
+  return text;
+}
+
+// The page and its worker written into DIR with one name for the build,
+// made from every other file there and from both of them: the page asks
+// for its files under that name, so that no cache between the server and
+// the page can answer with another build's, and the worker keeps them
+// under it.
+int stamp(const char* dir, const char* page_path, const char* worker_path) {
+  const std::filesystem::path folder{dir};
+  const std::string page = read_file(page_path);
+  const std::string worker = read_file(worker_path);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "index.html" && name != "service_worker.js")
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  hash = fnv1a(page, hash);
+  hash = fnv1a(worker, hash);
+  for (const std::string& name : names) {
+    hash = fnv1a(name, hash);
+    hash = fnv1a(std::string_view{"\0", 1}, hash);
+    hash = fnv1a(read_file(folder / name), hash);
+  }
+  char build[17];
+  std::snprintf(build, sizeof build, "%016llx", static_cast<unsigned long long>(hash));
+  const bool written =
+      write_file((folder / "index.html").string().c_str(), replace_all(page, "@BUILD@", build)) &&
+      write_file((folder / "service_worker.js").string().c_str(),
+                 replace_all(worker, "@BUILD@", build));
+  return written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "font") == 0) return make_font(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "first-frame") == 0) return make_first_frame(argv[2]);
+  if (argc == 5 && std::strcmp(argv[1], "stamp") == 0) return stamp(argv[2], argv[3], argv[4]);
   if ((argc == 5 || (argc == 6 && std::strcmp(argv[5], "maskable") == 0)) &&
       std::strcmp(argv[1], "icon") == 0) {
     return make_icon(argv[2], std::atoi(argv[3]), argv[4], argc == 6);
@@ -270,7 +334,8 @@ int main(int argc, char** argv) {
   std::fputs(
       "usage: voltamperix-web-assets font FONT.hex OUT.js\n"
       "       voltamperix-web-assets first-frame OUT.js\n"
-      "       voltamperix-web-assets icon FONT.hex SIZE OUT.png [maskable]\n",
+      "       voltamperix-web-assets icon FONT.hex SIZE OUT.png [maskable]\n"
+      "       voltamperix-web-assets stamp DIR PAGE.html WORKER.js\n",
       stderr);
   return 2;
 }
