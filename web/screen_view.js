@@ -115,11 +115,16 @@ window.VxScreenView = (() => {
       const ratio = window.devicePixelRatio || 1;
       const room = this.area.getBoundingClientRect();
       if (room.width === 0 || room.height === 0) return;
-      // The room in device pixels, within the viewport's whole device pixels:
-      // a viewport of a fraction of one (390 CSS pixels at 1.75) lays its
-      // last box out past the edge the device shows.
-      const roomWidth = Math.min(room.right, window.innerWidth) * ratio - Math.ceil(room.left * ratio - 1e-6);
-      const roomHeight = Math.min(room.bottom, window.innerHeight) * ratio - Math.ceil(room.top * ratio - 1e-6);
+      // The room in device pixels. A viewport of a fraction of a device pixel
+      // (390 CSS pixels at 1.75) lays its last box out past the edge the
+      // device shows: that fraction is no room. (An area taller than the
+      // viewport, with a phone's keyboard up, is room: the page scrolls.)
+      const end = (edge, viewport) => {
+        const shown = Math.floor(viewport * ratio + 1e-6);
+        return edge * ratio > shown && edge * ratio - shown < 1.5 ? shown : edge * ratio;
+      };
+      const roomWidth = end(room.right, window.innerWidth) - Math.ceil(room.left * ratio - 1e-6);
+      const roomHeight = end(room.bottom, window.innerHeight) - Math.ceil(room.top * ratio - 1e-6);
       let { width, height } = crispSize(roomWidth, roomHeight, COLUMNS * this.glyphWidth, ROWS * this.glyphHeight);
       if (this.wholeCssPixels) {
         // An engine that shows boxes on whole CSS pixels only: the largest
@@ -147,11 +152,15 @@ window.VxScreenView = (() => {
       this.ratio = ratio;
       // Browsers lay pages out in 64ths of a pixel (a CSS pixel, or a device
       // pixel where they lay out in those) and show a layer of its own from
-      // the device pixel its edge falls in: each edge is put a hair past its
-      // device pixel's start, never before it, so that no pixel is lost or
-      // resampled, even at ratios like 1.1 or 1.75 where whole CSS pixels
-      // make no whole device pixels.
-      const css = (device) => Math.ceil((device + 0.002) / ratio * 64) / 64;
+      // the device pixel its edge falls in: an edge that is no 64th of a CSS
+      // pixel is put a hair past its device pixel's start, never before it,
+      // so that no pixel is lost or resampled, even at ratios like 1.1 or
+      // 1.75 where whole CSS pixels make no whole device pixels.
+      const css = (device) => {
+        const exact = device / ratio * 64;
+        if (Math.abs(exact - Math.round(exact)) < 1e-6) return Math.round(exact) / 64;
+        return Math.ceil((device + 0.002) / ratio * 64) / 64;
+      };
       const style = this.box.style;
       style.left = `${css(left) - areaLeft}px`;
       style.top = `${css(top) - areaTop}px`;
