@@ -87,8 +87,17 @@ window.VxScreenView = (() => {
       this.ratio = 0;
       this.wholeCssPixels = false; // the engine shows boxes on whole CSS pixels only
       this.lastPaintCells = 0; // cells the last paint drew, for tests
+      this.framed = false; // no frame given yet: nothing to paint
+      this.spans = null;
       this.fit();
-      this.buildTextLayer();
+      // The text layer waits for the first screen to be shown: laying out its
+      // 2,000 cells costs that screen's frame half again as long, and it only
+      // matters once someone selects.
+      const buildText = () => {
+        if (this.spans === null) this.buildTextLayer();
+      };
+      requestAnimationFrame(() => setTimeout(buildText, 0));
+      setTimeout(buildText, 250); // a tab in the background draws no frames
       this.followRatio();
       if (typeof ResizeObserver === 'function') {
         // Chromium reports the canvas's exact size in device pixels; the
@@ -242,6 +251,7 @@ window.VxScreenView = (() => {
     // Takes a frame (a copy is kept) and paints the cells it changed.
     update(frame) {
       this.frame.set(frame.subarray(0, FRAME_BYTES));
+      this.framed = true;
       this.paint();
       this.updateText();
       this.updateTimer();
@@ -254,7 +264,7 @@ window.VxScreenView = (() => {
     // Paints every cell whose look differs from what the canvas shows, then
     // hands the browser the rectangle around them.
     paint() {
-      if (!this.image) return;
+      if (!this.image || !this.framed) return;
       const frame = this.frame;
       const cursorCell = (this.frame[CURSOR] - 1) * COLUMNS + (this.frame[CURSOR + 1] - 1);
       const shape = this.cursorShape();
@@ -294,11 +304,20 @@ window.VxScreenView = (() => {
       const cursorRows = CURSOR_ROWS[cursor];
       const pixels = this.pixels;
       const bitOf = this.bitOf;
+      let lastRow = -1;
+      let lastAt = 0;
       for (let y = this.cellY[row]; y < this.cellY[row + 1]; y++) {
         const fontRow = this.rowOf[y];
+        let at = y * width + x0;
+        // The device rows of one font row are copies of its first.
+        if (fontRow === lastRow) {
+          pixels.copyWithin(at, lastAt, lastAt + x1 - x0);
+          continue;
+        }
+        lastRow = fontRow;
+        lastAt = at;
         let bits = hidden ? 0 : this.glyphs[glyph + fontRow];
         if (cursorRows && fontRow >= cursorRows[0] && fontRow < cursorRows[1]) bits = 0xff;
-        let at = y * width + x0;
         if (bits === 0) {
           pixels.fill(bg, at, at + x1 - x0);
         } else if (bits === 0xff) {
@@ -351,14 +370,20 @@ window.VxScreenView = (() => {
     // Made as one piece of markup: 2,000 elements made one by one cost the
     // page's first frame several times as long.
     buildTextLayer() {
-      const row = `<div class="row">${'<span> </span>'.repeat(COLUMNS)}</div>`;
-      this.textLayer.innerHTML = row.repeat(ROWS);
+      const escape = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
+      let html = '';
+      for (let i = 0; i < CELLS; i++) {
+        if (i % COLUMNS === 0) html += i ? '</div><div class="row">' : '<div class="row">';
+        const ch = this.chars[this.frame[2 * i]];
+        this.textShown[i] = ch;
+        html += `<span>${escape[ch] || ch}</span>`;
+      }
+      this.textLayer.innerHTML = `${html}</div>`;
       this.spans = Array.from(this.textLayer.querySelectorAll('span'));
-      this.textShown.fill(' ');
-      this.updateText();
     }
 
     updateText() {
+      if (this.spans === null) return;
       for (let i = 0; i < CELLS; i++) {
         const ch = this.chars[this.frame[2 * i]];
         if (this.textShown[i] === ch) continue;
@@ -398,7 +423,7 @@ window.VxScreenView = (() => {
     // The cells the selection touches, as rows of text without their
     // trailing blanks; null when nothing of the screen is selected.
     selectedText(selection) {
-      if (!selection || selection.isCollapsed || selection.rangeCount === 0) return null;
+      if (!selection || selection.isCollapsed || selection.rangeCount === 0 || this.spans === null) return null;
       const lines = [];
       for (let r = 0; r < ROWS; r++) {
         let first = -1, last = -1;
