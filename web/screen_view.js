@@ -271,21 +271,36 @@ window.VxScreenView = (() => {
       const cursorShown = shape !== 0 && !this.cursorOff ? shape : 0;
       let left = COLUMNS, right = -1, top = ROWS, bottom = -1;
       let count = 0;
-      for (let i = 0; i < CELLS; i++) {
-        const attribute = frame[2 * i + 1];
-        const hidden = (attribute & 0x80) !== 0 && this.textHidden;
-        const look = frame[2 * i] | attribute << 8 | (hidden ? 1 << 16 : 0) |
-          (i === cursorCell ? cursorShown << 17 : 0);
-        if (this.painted[i] === look) continue;
-        this.painted[i] = look;
-        const row = (i / COLUMNS) | 0;
-        const column = i - row * COLUMNS;
-        this.paintCell(row, column, frame[2 * i], attribute, hidden, i === cursorCell ? cursorShown : 0);
-        count++;
-        if (column < left) left = column;
-        if (column > right) right = column;
+      const width = this.canvas.width;
+      for (let row = 0; row < ROWS; row++) {
+        // A row changed whole (a new screen) has each cell's first device row
+        // of each font row painted, then the rest copied row by row across
+        // the screen: a few dozen copies in place of thousands.
+        let changed = 0;
+        for (let i = row * COLUMNS; i < (row + 1) * COLUMNS; i++) {
+          if (this.painted[i] !== this.lookOf(i, cursorCell, cursorShown)) changed++;
+        }
+        if (changed === 0) continue;
+        const whole = changed === COLUMNS;
+        for (let column = 0; column < COLUMNS; column++) {
+          const i = row * COLUMNS + column;
+          const look = this.lookOf(i, cursorCell, cursorShown);
+          if (this.painted[i] === look) continue;
+          this.painted[i] = look;
+          const attribute = frame[2 * i + 1];
+          this.paintCell(row, column, frame[2 * i], attribute, (look & 1 << 16) !== 0,
+            i === cursorCell ? cursorShown : 0, whole);
+          count++;
+          if (column < left) left = column;
+          if (column > right) right = column;
+        }
+        if (whole) {
+          for (let y = this.cellY[row] + 1; y < this.cellY[row + 1]; y++) {
+            if (this.rowOf[y] === this.rowOf[y - 1]) this.pixels.copyWithin(y * width, (y - 1) * width, y * width);
+          }
+        }
         if (row < top) top = row;
-        if (row > bottom) bottom = row;
+        bottom = row;
       }
       this.lastPaintCells = count;
       if (count === 0) return;
@@ -294,7 +309,18 @@ window.VxScreenView = (() => {
       this.context.putImageData(this.image, 0, 0, x, y, this.cellX[right + 1] - x, this.cellY[bottom + 1] - y);
     }
 
-    paintCell(row, column, code, attribute, hidden, cursor) {
+    // What cell `i` shows now: its code, attribute, whether its glyph is
+    // blinked away, the cursor on it.
+    lookOf(i, cursorCell, cursorShown) {
+      const attribute = this.frame[2 * i + 1];
+      const hidden = (attribute & 0x80) !== 0 && this.textHidden;
+      return this.frame[2 * i] | attribute << 8 | (hidden ? 1 << 16 : 0) |
+        (i === cursorCell ? cursorShown << 17 : 0);
+    }
+
+    // `firstRowsOnly`: each font row's first device row, the caller copying
+    // the rest.
+    paintCell(row, column, code, attribute, hidden, cursor, firstRowsOnly = false) {
       const width = this.canvas.width;
       const fg = PIXELS[attribute & 15];
       const bg = PIXELS[attribute >> 4 & 7];
@@ -311,7 +337,7 @@ window.VxScreenView = (() => {
         let at = y * width + x0;
         // The device rows of one font row are copies of its first.
         if (fontRow === lastRow) {
-          pixels.copyWithin(at, lastAt, lastAt + x1 - x0);
+          if (!firstRowsOnly) pixels.copyWithin(at, lastAt, lastAt + x1 - x0);
           continue;
         }
         lastRow = fontRow;
