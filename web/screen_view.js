@@ -88,6 +88,8 @@ window.VxScreenView = (() => {
       this.wholeCssPixels = false; // the engine shows boxes on whole CSS pixels only
       this.lastPaintCells = 0; // cells the last paint drew, for tests
       this.framed = false; // no frame given yet: nothing to paint
+      this.firstPaint = true; // the first frame's paint is yet to come
+      this.stale = false; // the pixels kept are not yet what the canvas shows
       this.spans = null;
       this.fit();
       // The text layer waits for the first screen to be shown: laying out its
@@ -241,6 +243,7 @@ window.VxScreenView = (() => {
       this.image = this.context.createImageData(width, height);
       this.pixels = new Uint32Array(this.image.data.buffer);
       this.painted.fill(-1);
+      this.stale = false;
       this.textLayer.style.setProperty('--cell-width', `${width / COLUMNS / this.ratio}px`);
       this.textLayer.style.setProperty('--cell-height', `${height / ROWS / this.ratio}px`);
       this.paint();
@@ -269,6 +272,11 @@ window.VxScreenView = (() => {
       const cursorCell = (this.frame[CURSOR] - 1) * COLUMNS + (this.frame[CURSOR + 1] - 1);
       const shape = this.cursorShape();
       const cursorShown = shape !== 0 && !this.cursorOff ? shape : 0;
+      if (this.firstPaint) {
+        this.firstPaint = false;
+        this.paintFirst(cursorCell, cursorShown);
+        return;
+      }
       let left = COLUMNS, right = -1, top = ROWS, bottom = -1;
       let count = 0;
       const width = this.canvas.width;
@@ -281,6 +289,7 @@ window.VxScreenView = (() => {
           if (this.painted[i] !== this.lookOf(i, cursorCell, cursorShown)) changed++;
         }
         if (changed === 0) continue;
+        if (this.stale) this.refill();
         const whole = changed === COLUMNS;
         for (let column = 0; column < COLUMNS; column++) {
           const i = row * COLUMNS + column;
@@ -307,6 +316,54 @@ window.VxScreenView = (() => {
       const x = this.cellX[left];
       const y = this.cellY[top];
       this.context.putImageData(this.image, 0, 0, x, y, this.cellX[right + 1] - x, this.cellY[bottom + 1] - y);
+    }
+
+    // The first screen, at its natural 640 by 400 and scaled onto the canvas
+    // by the browser, nearest-neighbour, the way each device pixel shows the
+    // font pixel under its centre: a fifteenth of the work at ratio 2, before
+    // the code doing it has warmed up. The canvas's own copy of its pixels
+    // is made up soon after, or at the first change, whichever comes first.
+    paintFirst(cursorCell, cursorShown) {
+      const width = COLUMNS * this.glyphWidth;
+      const height = ROWS * this.glyphHeight;
+      const small = document.createElement('canvas');
+      small.width = width;
+      small.height = height;
+      const context = small.getContext('2d', { alpha: false });
+      const image = context.createImageData(width, height);
+      const pixels = new Uint32Array(image.data.buffer);
+      for (let i = 0; i < CELLS; i++) {
+        const look = this.lookOf(i, cursorCell, cursorShown);
+        this.painted[i] = look;
+        const row = (i / COLUMNS) | 0;
+        const column = i - row * COLUMNS;
+        const fg = PIXELS[look >> 8 & 15];
+        const bg = PIXELS[look >> 12 & 7];
+        const cursorRows = CURSOR_ROWS[look >> 17];
+        for (let fy = 0; fy < this.glyphHeight; fy++) {
+          let bits = look & 1 << 16 ? 0 : this.glyphs[(look & 255) * this.glyphHeight + fy];
+          if (cursorRows && fy >= cursorRows[0] && fy < cursorRows[1]) bits = 0xff;
+          let at = (row * this.glyphHeight + fy) * width + column * this.glyphWidth;
+          for (let bit = 0x80; bit !== 0; bit >>= 1) pixels[at++] = bits & bit ? fg : bg;
+        }
+      }
+      context.putImageData(image, 0, 0);
+      this.context.imageSmoothingEnabled = false;
+      this.context.drawImage(small, 0, 0, this.canvas.width, this.canvas.height);
+      this.lastPaintCells = CELLS;
+      this.stale = true;
+      requestAnimationFrame(() => setTimeout(() => this.refill(), 0));
+    }
+
+    // The canvas's own copy of its pixels, cell by cell as it shows them.
+    refill() {
+      if (!this.stale) return;
+      this.stale = false;
+      for (let i = 0; i < CELLS; i++) {
+        const look = this.painted[i];
+        const row = (i / COLUMNS) | 0;
+        this.paintCell(row, i - row * COLUMNS, look & 255, look >> 8 & 255, (look & 1 << 16) !== 0, look >> 17);
+      }
     }
 
     // What cell `i` shows now: its code, attribute, whether its glyph is
