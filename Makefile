@@ -126,7 +126,7 @@ web: configure ## the browser page in build-web/ (emscripten, in build-web-obj/)
 	cmake --build $(BUILD_DIR) --target voltamperix-web-assets -j $(JOBS)
 	NODE_PATH=$(WEB_NODE_PATH) cmake --preset web -B $(WEB_OBJ_DIR) -DVX_WERROR=$(WERROR) \
 	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) -DVX_WEB_ASSETS=$(abspath $(BUILD_DIR))/voltamperix-web-assets >/dev/null
-	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-web -j $(WEB_JOBS)
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-site -j $(WEB_JOBS)
 
 # Every end-to-end case, and the browser's own, through the page in headless
 # Chromium, compared with what the replay tool prints for the same keys.
@@ -138,6 +138,7 @@ test-web: web build node_modules/.package-lock.json ## every case through the pa
 	node tests/web/device_matrix.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/copy_and_first_frame.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
 	node tests/web/input_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
+	node tests/web/served_site.mjs --assets $(BUILD_DIR)/voltamperix-web-assets --page $(WEB_DIR)/index.html
 	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $(WEB_SOAK_KEYS) --seed 1
 
 # The browser version's pictures in docs/, taken from the page.

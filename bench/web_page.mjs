@@ -1,8 +1,9 @@
 // The calculator's page in headless Chromium: the time to the first full menu
-// frame at ratios 1 and 2, key event to the view's cells painted and to the
-// browser's frame, the bytes of the page gzipped, the main-thread time of the
-// page left idle, and the JS heap over a long run of keys. Not a test: it
-// prints figures to compare with the goals (100 ms, 2 ms, about 0). Usage:
+// frame at ratios 1 and 2, also with the CPU slowed 4 times, key event to the
+// view's cells painted and to the browser's frame, the bytes of the page
+// gzipped, the main-thread time of the page left idle, and the JS heap over a
+// long run of keys. Not a test: it prints figures to compare with the goals
+// (100 ms, 250 ms slowed, 2 ms, about 0). Usage:
 //   node bench/web_page.mjs --page build-web/index.html [--runs 10] [--keys 300] [--soak 20000]
 // VX_CHROMIUM_ARGS adds switches to the browser (for example
 // --disable-frame-rate-limit, to take its frame pacing out of the figures).
@@ -37,7 +38,8 @@ function gzippedBytes(dir) {
 // The page's marks on its way to the first frame, in the order they come.
 const PHASES = ['vx-page-script', 'vx-view-ready', 'vx-program-loaded', 'vx-first-write'];
 
-async function firstFrames(browser, ratio) {
+// `throttle`: the CPU slowed that many times, as on a cheap phone.
+async function firstFrames(browser, ratio, throttle = 1) {
   const times = [];
   const shown = [];
   const phases = Object.fromEntries(PHASES.map((name) => [name, []]));
@@ -46,6 +48,10 @@ async function firstFrames(browser, ratio) {
     // The page's own clock, as a user opens it.
     const page = await context.newPage();
     const run = new PageRun(page);
+    if (throttle !== 1) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    }
     await page.goto(pageUrl(PAGE, ''));
     await page.waitForFunction(() => window.voltamperix !== undefined && voltamperix.test.stats.firstShown !== null);
     await run.settled();
@@ -142,10 +148,13 @@ const browser = await launch();
 try {
   const size = gzippedBytes(path.dirname(PAGE));
   console.log(`page files: ${size.plain} bytes, ${size.gzipped} bytes gzipped (${(size.gzipped / 1024).toFixed(1)} KiB)`);
-  for (const ratio of [1, 2]) {
-    const { times: first, shown, phases } = await firstFrames(browser, ratio);
-    console.log(`ratio ${ratio}: first full menu frame painted after opening: median ${ms(quantile(first, 0.5))}, slowest ${ms(Math.max(...first))} of ${RUNS}; ` +
-      `in the browser's frame: median ${ms(quantile(shown, 0.5))}, slowest ${ms(Math.max(...shown))} (goal under 100 ms)`);
+  for (const [ratio, throttle] of [[1, 1], [2, 1], [1, 4], [2, 4]]) {
+    const { times: first, shown, phases } = await firstFrames(browser, ratio, throttle);
+    const goal = throttle === 1 ? 100 : 250;
+    console.log(`ratio ${ratio}${throttle === 1 ? '' : `, CPU ${throttle}x slower`}: first full menu frame painted after opening: ` +
+      `median ${ms(quantile(first, 0.5))}, slowest ${ms(Math.max(...first))} of ${RUNS}; ` +
+      `in the browser's frame: median ${ms(quantile(shown, 0.5))}, 90th percentile ${ms(quantile(shown, 0.9))}, ` +
+      `slowest ${ms(Math.max(...shown))} (goal: 90th percentile under ${goal} ms)`);
     console.log(`  on the way (medians): ${PHASES.filter((name) => phases[name].length)
       .map((name) => `${name} ${ms(quantile(phases[name], 0.5))}`).join(', ')}`);
   }

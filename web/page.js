@@ -272,4 +272,18 @@
   };
 
   input.focus();
+
+  // The program (voltamperix.js, fetched from the start) runs once the
+  // browser has shown the first screen: compiling it takes longer than a
+  // frame, and would hold that screen back.
+  let programAdded = false;
+  function addProgram() {
+    if (programAdded) return;
+    programAdded = true;
+    const script = document.createElement('script');
+    script.src = document.getElementById('program').href;
+    document.head.appendChild(script);
+  }
+  requestAnimationFrame(() => setTimeout(addProgram, 0));
+  setTimeout(addProgram, 250); // a tab in the background draws no frames
 })();

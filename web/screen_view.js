@@ -71,12 +71,35 @@ window.VxScreenView = (() => {
       this.cursorOff = false;  // the cursor in its off phase
       this.timer = null;
       this.still = false;
+      // "Reduce motion": the cursor stands still, shown, and so does blinking
+      // text, which then stays readable all the time.
+      this.steady = false;
+      if (window.matchMedia) {
+        const motion = matchMedia('(prefers-reduced-motion: reduce)');
+        this.steady = motion.matches;
+        motion.addEventListener('change', () => {
+          this.steady = motion.matches;
+          this.updateTimer();
+        });
+      }
       this.image = null;
       this.pixels = null;
       this.ratio = 0;
+      this.wholeCssPixels = false; // the engine shows boxes on whole CSS pixels only
       this.lastPaintCells = 0; // cells the last paint drew, for tests
+      this.framed = false; // no frame given yet: nothing to paint
+      this.firstPaint = true; // the first frame's paint is yet to come
+      this.stale = false; // the pixels kept are not yet what the canvas shows
+      this.spans = null;
       this.fit();
-      this.buildTextLayer();
+      // The text layer waits for the first screen to be shown: laying out its
+      // 2,000 cells costs that screen's frame half again as long, and it only
+      // matters once someone selects.
+      const buildText = () => {
+        if (this.spans === null) this.buildTextLayer();
+      };
+      requestAnimationFrame(() => setTimeout(buildText, 0));
+      setTimeout(buildText, 250); // a tab in the background draws no frames
       this.followRatio();
       if (typeof ResizeObserver === 'function') {
         // Chromium reports the canvas's exact size in device pixels; the
@@ -95,41 +118,65 @@ window.VxScreenView = (() => {
     // --- Size and place ----------------------------------------------------
 
     // The largest whole multiple of the font's pixels in device pixels that
-    // fits the area; where that fills less than three quarters of the way the
-    // area limits, the largest scale that fits, each font pixel then one
-    // whole number of device pixels or the next. Centred.
+    // fits the area, where it fills at least three quarters of the largest
+    // 8 by 5 room the area holds; elsewhere the largest size that fits, each
+    // font pixel then one whole number of device pixels or the next, and
+    // never less than one where one fits. Centred on whole device pixels.
     fit() {
       const ratio = window.devicePixelRatio || 1;
-      const areaWidth = this.area.clientWidth;
-      const areaHeight = this.area.clientHeight;
-      if (areaWidth === 0 || areaHeight === 0) return;
-      const deviceWidth = Math.floor(areaWidth * ratio);
-      const deviceHeight = Math.floor(areaHeight * ratio);
-      const naturalWidth = COLUMNS * this.glyphWidth;
-      const naturalHeight = ROWS * this.glyphHeight;
-      const fits = Math.min(deviceWidth / naturalWidth, deviceHeight / naturalHeight);
-      const whole = Math.floor(fits);
-      const scale = whole >= 1 && whole / fits >= 0.75 ? whole : fits;
-      let width = Math.max(COLUMNS, Math.floor(naturalWidth * scale));
-      let height = Math.max(ROWS, Math.floor(naturalHeight * scale));
-      // Browsers may place and size boxes in whole CSS pixels: the screen's
-      // size and place are whole CSS pixels that are whole device pixels too,
-      // multiples of `step` device pixels. Where the size found is not, the
-      // largest multiple of 8 by 5 such steps below it takes its place.
-      const step = wholeStep(ratio);
-      if (width % step !== 0 || height % step !== 0) {
-        const n = Math.max(1, Math.floor(Math.min(width / (8 * step), height / (5 * step))));
-        width = 8 * step * n;
-        height = 5 * step * n;
+      const room = this.area.getBoundingClientRect();
+      if (room.width === 0 || room.height === 0) return;
+      // The room in device pixels. A viewport of a fraction of a device pixel
+      // (390 CSS pixels at 1.75) lays its last box out past the edge the
+      // device shows: that fraction is no room. (An area taller than the
+      // viewport, with a phone's keyboard up, is room: the page scrolls.)
+      const end = (edge, viewport) => {
+        const shown = Math.floor(viewport * ratio + 1e-6);
+        return edge * ratio > shown && edge * ratio - shown < 1.5 ? shown : edge * ratio;
+      };
+      const roomWidth = end(room.right, window.innerWidth) - Math.ceil(room.left * ratio - 1e-6);
+      const roomHeight = end(room.bottom, window.innerHeight) - Math.ceil(room.top * ratio - 1e-6);
+      let { width, height } = crispSize(roomWidth, roomHeight, COLUMNS * this.glyphWidth, ROWS * this.glyphHeight);
+      if (this.wholeCssPixels) {
+        // An engine that shows boxes on whole CSS pixels only: the largest
+        // multiple of 8 by 5 steps of whole CSS pixels that are whole device
+        // pixels too, where the size found is not one.
+        const step = wholeStep(ratio);
+        if (width % step !== 0 || height % step !== 0) {
+          const n = Math.max(1, Math.floor(Math.min(width / (8 * step), height / (5 * step))));
+          width = 8 * step * n;
+          height = 5 * step * n;
+        }
       }
-      const left = step * Math.max(0, Math.floor((deviceWidth - width) / 2 / step));
-      const top = step * Math.max(0, Math.floor((deviceHeight - height) / 2 / step));
+      const deviceWidth = Math.floor(roomWidth + 1e-6);
+      const deviceHeight = Math.floor(roomHeight + 1e-6);
+      // The area's own corner in the page, and the screen's, on whole device
+      // pixels.
+      const areaLeft = room.left + window.scrollX;
+      const areaTop = room.top + window.scrollY;
+      // Placed on whole CSS pixels where they are whole device pixels every
+      // few pixels (ratios 1.5, 2, 3), which every engine shows unresampled.
+      const whole = wholeStep(ratio);
+      const step = this.wholeCssPixels || whole <= 4 ? whole : 1;
+      const left = Math.ceil(areaLeft * ratio - 1e-6) + step * Math.max(0, Math.floor((deviceWidth - width) / 2 / step));
+      const top = Math.ceil(areaTop * ratio - 1e-6) + step * Math.max(0, Math.floor((deviceHeight - height) / 2 / step));
       this.ratio = ratio;
+      // Browsers lay pages out in 64ths of a pixel (a CSS pixel, or a device
+      // pixel where they lay out in those) and show a layer of its own from
+      // the device pixel its edge falls in: an edge that is no 64th of a CSS
+      // pixel is put a hair past its device pixel's start, never before it,
+      // so that no pixel is lost or resampled, even at ratios like 1.1 or
+      // 1.75 where whole CSS pixels make no whole device pixels.
+      const css = (device) => {
+        const exact = device / ratio * 64;
+        if (Math.abs(exact - Math.round(exact)) < 1e-6) return Math.round(exact) / 64;
+        return Math.ceil((device + 0.002) / ratio * 64) / 64;
+      };
       const style = this.box.style;
-      style.left = `${Math.round(left / ratio)}px`;
-      style.top = `${Math.round(top / ratio)}px`;
-      style.width = `${Math.round(width / ratio)}px`;
-      style.height = `${Math.round(height / ratio)}px`;
+      style.left = `${css(left) - areaLeft}px`;
+      style.top = `${css(top) - areaTop}px`;
+      style.width = `${css(left + width) - css(left)}px`;
+      style.height = `${css(top + height) - css(top)}px`;
       this.resize(width, height);
     }
 
@@ -139,10 +186,17 @@ window.VxScreenView = (() => {
         if (!size) continue;
         const width = size.inlineSize;
         const height = size.blockSize;
-        // Only the browser's own rounding is taken: a size far off is one it
-        // reports in other units.
+        // Only the browser's own rounding is taken. A size far off, in whole
+        // CSS pixels, comes from an engine that lays out and shows boxes in
+        // those (a ratio emulated over a page of ratio 1): the screen then
+        // keeps to whole CSS pixels that are whole device pixels.
         if (Math.abs(width - this.canvas.width) <= 2 && Math.abs(height - this.canvas.height) <= 2) {
           this.resize(width, height);
+        } else if (!this.wholeCssPixels && this.ratio !== 1 &&
+                   Math.abs(width - this.canvas.width / this.ratio) <= 2 &&
+                   Math.abs(height - this.canvas.height / this.ratio) <= 2) {
+          this.wholeCssPixels = true;
+          this.fit();
         }
       }
     }
@@ -189,6 +243,7 @@ window.VxScreenView = (() => {
       this.image = this.context.createImageData(width, height);
       this.pixels = new Uint32Array(this.image.data.buffer);
       this.painted.fill(-1);
+      this.stale = false;
       this.textLayer.style.setProperty('--cell-width', `${width / COLUMNS / this.ratio}px`);
       this.textLayer.style.setProperty('--cell-height', `${height / ROWS / this.ratio}px`);
       this.paint();
@@ -199,6 +254,7 @@ window.VxScreenView = (() => {
     // Takes a frame (a copy is kept) and paints the cells it changed.
     update(frame) {
       this.frame.set(frame.subarray(0, FRAME_BYTES));
+      this.framed = true;
       this.paint();
       this.updateText();
       this.updateTimer();
@@ -211,28 +267,49 @@ window.VxScreenView = (() => {
     // Paints every cell whose look differs from what the canvas shows, then
     // hands the browser the rectangle around them.
     paint() {
-      if (!this.image) return;
+      if (!this.image || !this.framed) return;
       const frame = this.frame;
       const cursorCell = (this.frame[CURSOR] - 1) * COLUMNS + (this.frame[CURSOR + 1] - 1);
       const shape = this.cursorShape();
       const cursorShown = shape !== 0 && !this.cursorOff ? shape : 0;
+      if (this.firstPaint) {
+        this.firstPaint = false;
+        this.paintFirst(cursorCell, cursorShown);
+        return;
+      }
       let left = COLUMNS, right = -1, top = ROWS, bottom = -1;
       let count = 0;
-      for (let i = 0; i < CELLS; i++) {
-        const attribute = frame[2 * i + 1];
-        const hidden = (attribute & 0x80) !== 0 && this.textHidden;
-        const look = frame[2 * i] | attribute << 8 | (hidden ? 1 << 16 : 0) |
-          (i === cursorCell ? cursorShown << 17 : 0);
-        if (this.painted[i] === look) continue;
-        this.painted[i] = look;
-        const row = (i / COLUMNS) | 0;
-        const column = i - row * COLUMNS;
-        this.paintCell(row, column, frame[2 * i], attribute, hidden, i === cursorCell ? cursorShown : 0);
-        count++;
-        if (column < left) left = column;
-        if (column > right) right = column;
+      const width = this.canvas.width;
+      for (let row = 0; row < ROWS; row++) {
+        // A row changed whole (a new screen) has each cell's first device row
+        // of each font row painted, then the rest copied row by row across
+        // the screen: a few dozen copies in place of thousands.
+        let changed = 0;
+        for (let i = row * COLUMNS; i < (row + 1) * COLUMNS; i++) {
+          if (this.painted[i] !== this.lookOf(i, cursorCell, cursorShown)) changed++;
+        }
+        if (changed === 0) continue;
+        if (this.stale) this.refill();
+        const whole = changed === COLUMNS;
+        for (let column = 0; column < COLUMNS; column++) {
+          const i = row * COLUMNS + column;
+          const look = this.lookOf(i, cursorCell, cursorShown);
+          if (this.painted[i] === look) continue;
+          this.painted[i] = look;
+          const attribute = frame[2 * i + 1];
+          this.paintCell(row, column, frame[2 * i], attribute, (look & 1 << 16) !== 0,
+            i === cursorCell ? cursorShown : 0, whole);
+          count++;
+          if (column < left) left = column;
+          if (column > right) right = column;
+        }
+        if (whole) {
+          for (let y = this.cellY[row] + 1; y < this.cellY[row + 1]; y++) {
+            if (this.rowOf[y] === this.rowOf[y - 1]) this.pixels.copyWithin(y * width, (y - 1) * width, y * width);
+          }
+        }
         if (row < top) top = row;
-        if (row > bottom) bottom = row;
+        bottom = row;
       }
       this.lastPaintCells = count;
       if (count === 0) return;
@@ -241,7 +318,66 @@ window.VxScreenView = (() => {
       this.context.putImageData(this.image, 0, 0, x, y, this.cellX[right + 1] - x, this.cellY[bottom + 1] - y);
     }
 
-    paintCell(row, column, code, attribute, hidden, cursor) {
+    // The first screen, at its natural 640 by 400 and scaled onto the canvas
+    // by the browser, nearest-neighbour, the way each device pixel shows the
+    // font pixel under its centre: a fifteenth of the work at ratio 2, before
+    // the code doing it has warmed up. The canvas's own copy of its pixels
+    // is made up soon after, or at the first change, whichever comes first.
+    paintFirst(cursorCell, cursorShown) {
+      const width = COLUMNS * this.glyphWidth;
+      const height = ROWS * this.glyphHeight;
+      const small = document.createElement('canvas');
+      small.width = width;
+      small.height = height;
+      const context = small.getContext('2d', { alpha: false });
+      const image = context.createImageData(width, height);
+      const pixels = new Uint32Array(image.data.buffer);
+      for (let i = 0; i < CELLS; i++) {
+        const look = this.lookOf(i, cursorCell, cursorShown);
+        this.painted[i] = look;
+        const row = (i / COLUMNS) | 0;
+        const column = i - row * COLUMNS;
+        const fg = PIXELS[look >> 8 & 15];
+        const bg = PIXELS[look >> 12 & 7];
+        const cursorRows = CURSOR_ROWS[look >> 17];
+        for (let fy = 0; fy < this.glyphHeight; fy++) {
+          let bits = look & 1 << 16 ? 0 : this.glyphs[(look & 255) * this.glyphHeight + fy];
+          if (cursorRows && fy >= cursorRows[0] && fy < cursorRows[1]) bits = 0xff;
+          let at = (row * this.glyphHeight + fy) * width + column * this.glyphWidth;
+          for (let bit = 0x80; bit !== 0; bit >>= 1) pixels[at++] = bits & bit ? fg : bg;
+        }
+      }
+      context.putImageData(image, 0, 0);
+      this.context.imageSmoothingEnabled = false;
+      this.context.drawImage(small, 0, 0, this.canvas.width, this.canvas.height);
+      this.lastPaintCells = CELLS;
+      this.stale = true;
+      requestAnimationFrame(() => setTimeout(() => this.refill(), 0));
+    }
+
+    // The canvas's own copy of its pixels, cell by cell as it shows them.
+    refill() {
+      if (!this.stale) return;
+      this.stale = false;
+      for (let i = 0; i < CELLS; i++) {
+        const look = this.painted[i];
+        const row = (i / COLUMNS) | 0;
+        this.paintCell(row, i - row * COLUMNS, look & 255, look >> 8 & 255, (look & 1 << 16) !== 0, look >> 17);
+      }
+    }
+
+    // What cell `i` shows now: its code, attribute, whether its glyph is
+    // blinked away, the cursor on it.
+    lookOf(i, cursorCell, cursorShown) {
+      const attribute = this.frame[2 * i + 1];
+      const hidden = (attribute & 0x80) !== 0 && this.textHidden;
+      return this.frame[2 * i] | attribute << 8 | (hidden ? 1 << 16 : 0) |
+        (i === cursorCell ? cursorShown << 17 : 0);
+    }
+
+    // `firstRowsOnly`: each font row's first device row, the caller copying
+    // the rest.
+    paintCell(row, column, code, attribute, hidden, cursor, firstRowsOnly = false) {
       const width = this.canvas.width;
       const fg = PIXELS[attribute & 15];
       const bg = PIXELS[attribute >> 4 & 7];
@@ -251,11 +387,20 @@ window.VxScreenView = (() => {
       const cursorRows = CURSOR_ROWS[cursor];
       const pixels = this.pixels;
       const bitOf = this.bitOf;
+      let lastRow = -1;
+      let lastAt = 0;
       for (let y = this.cellY[row]; y < this.cellY[row + 1]; y++) {
         const fontRow = this.rowOf[y];
+        let at = y * width + x0;
+        // The device rows of one font row are copies of its first.
+        if (fontRow === lastRow) {
+          if (!firstRowsOnly) pixels.copyWithin(at, lastAt, lastAt + x1 - x0);
+          continue;
+        }
+        lastRow = fontRow;
+        lastAt = at;
         let bits = hidden ? 0 : this.glyphs[glyph + fontRow];
         if (cursorRows && fontRow >= cursorRows[0] && fontRow < cursorRows[1]) bits = 0xff;
-        let at = y * width + x0;
         if (bits === 0) {
           pixels.fill(bg, at, at + x1 - x0);
         } else if (bits === 0xff) {
@@ -277,7 +422,7 @@ window.VxScreenView = (() => {
     // One timer for the cursor and the blinking cells, running only while
     // something blinks; each off phase ends when nothing blinks any more.
     updateTimer() {
-      const wanted = !this.still && this.blinks();
+      const wanted = !this.still && !this.steady && this.blinks();
       if (wanted && this.timer === null) {
         this.timer = setInterval(() => this.blinkStep(), BLINK_STEP_MS);
       } else if (!wanted && this.timer !== null) {
@@ -308,14 +453,20 @@ window.VxScreenView = (() => {
     // Made as one piece of markup: 2,000 elements made one by one cost the
     // page's first frame several times as long.
     buildTextLayer() {
-      const row = `<div class="row">${'<span> </span>'.repeat(COLUMNS)}</div>`;
-      this.textLayer.innerHTML = row.repeat(ROWS);
+      const escape = { '&': '&amp;', '<': '&lt;', '>': '&gt;' };
+      let html = '';
+      for (let i = 0; i < CELLS; i++) {
+        if (i % COLUMNS === 0) html += i ? '</div><div class="row">' : '<div class="row">';
+        const ch = this.chars[this.frame[2 * i]];
+        this.textShown[i] = ch;
+        html += `<span>${escape[ch] || ch}</span>`;
+      }
+      this.textLayer.innerHTML = `${html}</div>`;
       this.spans = Array.from(this.textLayer.querySelectorAll('span'));
-      this.textShown.fill(' ');
-      this.updateText();
     }
 
     updateText() {
+      if (this.spans === null) return;
       for (let i = 0; i < CELLS; i++) {
         const ch = this.chars[this.frame[2 * i]];
         if (this.textShown[i] === ch) continue;
@@ -355,7 +506,7 @@ window.VxScreenView = (() => {
     // The cells the selection touches, as rows of text without their
     // trailing blanks; null when nothing of the screen is selected.
     selectedText(selection) {
-      if (!selection || selection.isCollapsed || selection.rangeCount === 0) return null;
+      if (!selection || selection.isCollapsed || selection.rangeCount === 0 || this.spans === null) return null;
       const lines = [];
       for (let r = 0; r < ROWS; r++) {
         let first = -1, last = -1;
@@ -394,10 +545,25 @@ window.VxScreenView = (() => {
     return 1;
   }
 
+  // The screen's size in device pixels for a room of these device pixels.
+  // "Three quarters" is of the room's area: a screen of one font pixel a
+  // device pixel in a room 1.3 times as wide would leave 40 % of it empty.
+  function crispSize(roomWidth, roomHeight, naturalWidth, naturalHeight) {
+    const fits = Math.min(Math.floor(roomWidth + 1e-6) / naturalWidth,
+      Math.floor(roomHeight + 1e-6) / naturalHeight);
+    const whole = Math.floor(fits);
+    const scale = whole >= 1 && (whole / fits) ** 2 >= 0.75 ? whole : fits;
+    return {
+      width: Math.max(COLUMNS, Math.floor(naturalWidth * scale + 1e-6)),
+      height: Math.max(ROWS, Math.floor(naturalHeight * scale + 1e-6)),
+    };
+  }
+
   function trimEnd(text) {
     return text.replace(/[ \u00a0]+$/, '');
   }
 
+  ScreenView.crispSize = crispSize;
   ScreenView.FRAME_BYTES = FRAME_BYTES;
   ScreenView.decodeBase64 = decodeBase64;
   ScreenView.trimEnd = trimEnd;

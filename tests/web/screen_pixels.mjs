@@ -8,11 +8,12 @@ import zlib from 'node:zlib';
 
 // --- Pictures ---------------------------------------------------------------
 
-// The pixels of a PNG of 8-bit RGB or RGBA, as 0xRRGGBB numbers.
+// The pixels of a PNG of 8-bit RGB or RGBA, or of a palette of 1 to 8 bits
+// a pixel, as 0xRRGGBB numbers.
 export function decodePng(buffer) {
   if (buffer.readUInt32BE(0) !== 0x89504e47) throw new Error('not a PNG');
   let at = 8;
-  let width = 0, height = 0, channels = 0;
+  let width = 0, height = 0, channels = 0, bits = 8, palette = null;
   const data = [];
   while (at < buffer.length) {
     const length = buffer.readUInt32BE(at);
@@ -21,16 +22,19 @@ export function decodePng(buffer) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0) throw new Error('only 8-bit, non-interlaced PNGs');
-      channels = { 2: 3, 6: 4 }[body[9]];
+      bits = body[8];
+      if (body[12] !== 0 || (body[9] !== 3 && bits !== 8)) throw new Error('only 8-bit or palette, non-interlaced PNGs');
+      channels = { 2: 3, 3: 1, 6: 4 }[body[9]];
       if (!channels) throw new Error(`PNG colour type ${body[9]}`);
+    } else if (type === 'PLTE') {
+      palette = Array.from({ length: length / 3 }, (_, i) => body[3 * i] << 16 | body[3 * i + 1] << 8 | body[3 * i + 2]);
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
+  const stride = palette ? Math.ceil(width * bits / 8) : width * channels;
   const pixels = new Uint32Array(width * height);
   let previous = new Uint8Array(stride);
   for (let y = 0; y < height; y++) {
@@ -52,6 +56,11 @@ export function decodePng(buffer) {
       line[i] = (line[i] + add) & 255;
     }
     for (let x = 0; x < width; x++) {
+      if (palette) {
+        const bit = x * bits;
+        pixels[y * width + x] = palette[line[bit >> 3] >> (8 - bits - (bit & 7)) & ((1 << bits) - 1)];
+        continue;
+      }
       const i = x * channels;
       pixels[y * width + x] = line[i] << 16 | line[i + 1] << 8 | line[i + 2];
     }
@@ -106,7 +115,11 @@ async function screenRect(page, shot) {
   const g = await page.evaluate(() => {
     const r = document.getElementById('screen-canvas').getBoundingClientRect();
     const keys = document.getElementById('below').getBoundingClientRect();
-    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, below: keys.top,
+    // The controls stand below the screen, or beside it on a phone held
+    // sideways; the screen must keep clear of them either way.
+    const beside = keys.left >= r.right - 0.5;
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+      below: beside ? innerHeight : keys.top, beside: beside ? keys.left : innerWidth,
       ratio: devicePixelRatio, innerWidth, innerHeight,
       backing: [document.getElementById('screen-canvas').width, document.getElementById('screen-canvas').height] };
   });
@@ -123,10 +136,19 @@ async function screenRect(page, shot) {
 const MARKER = 0x123456; // a colour the screen never has, around it
 
 export async function checkScreen(page, expected, font, where, cdp = null) {
-  await page.evaluate(() => { document.getElementById('screen-area').style.background = '#123456'; });
+  // Kept in high contrast too, where the page's own colours give way.
+  await page.evaluate(() => {
+    const style = document.getElementById('screen-area').style;
+    style.background = '#123456';
+    style.forcedColorAdjust = 'none';
+  });
   await nextFrames(page);
   const shot = await picture(page, cdp);
-  await page.evaluate(() => { document.getElementById('screen-area').style.background = ''; });
+  await page.evaluate(() => {
+    const style = document.getElementById('screen-area').style;
+    style.background = '';
+    style.forcedColorAdjust = '';
+  });
   const rect = await screenRect(page, shot);
   const problems = [];
   const say = (text) => { if (problems.length < 12) problems.push(`${where}: ${text}`); };
@@ -135,7 +157,7 @@ export async function checkScreen(page, expected, font, where, cdp = null) {
   // Looked for around where the page says it is (the area's own edges may
   // fall between device pixels and show blended further out).
   const yEnd = Math.min(shot.height, Math.floor(rect.below * rect.ratio), rect.y1 + 2);
-  const xEnd = Math.min(shot.width, rect.x1 + 2);
+  const xEnd = Math.min(shot.width, Math.floor(rect.beside * rect.ratio), rect.x1 + 2);
   for (let y = Math.max(0, rect.y0 - 2); y < yEnd; y++) {
     for (let x = Math.max(0, rect.x0 - 2); x < xEnd; x++) {
       if (shot.pixels[y * shot.width + x] === MARKER) continue;
