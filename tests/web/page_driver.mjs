@@ -46,6 +46,18 @@ export function report(name, outcome) {
   return problems.length > 0;
 }
 
+// A part of a case that the engine may be unable to do: its problems, or
+// none with the skip said.
+export async function orSkip(name, body) {
+  try {
+    return await body();
+  } catch (e) {
+    if (!(e instanceof Unsupported)) throw e;
+    report(name, e);
+    return [];
+  }
+}
+
 // Fails a case the engine cannot do, with the reason the runner prints.
 export function needs(engines, why) {
   if (!engines.includes(ENGINE)) throw new Unsupported(why);
@@ -79,6 +91,17 @@ export class PageRun {
     await page.waitForFunction(() => window.voltamperix !== undefined, null, { timeout: SETTLE_MS });
     await run.settled();
     return run;
+  }
+
+  // The page loaded afresh in the same tab, at the size it was opened at,
+  // for the next case of a run that keeps one tab.
+  async reload(query = '?clock=manual', viewport = { width: 1024, height: 720 }) {
+    this.errors.length = 0;
+    this.requests.length = 0;
+    await this.page.setViewportSize(viewport);
+    await this.page.goto(this.page.url().replace(/\?.*$/, '') + query);
+    await this.page.waitForFunction(() => window.voltamperix !== undefined, null, { timeout: SETTLE_MS });
+    await this.settled();
   }
 
   // Until the program waits for a key (or has ended) with the view drawn.

@@ -117,9 +117,10 @@ class W3cPage {
       move: (x, y, { steps = 1 } = {}) => this.pointerMove(x, y, steps),
       down: ({ button = 'left' } = {}) => this.pointer([{ type: 'pointerDown', button: BUTTONS[button] }]),
       up: ({ button = 'left' } = {}) => this.pointer([{ type: 'pointerUp', button: BUTTONS[button] }]),
-      click: (x, y, { button = 'left' } = {}) => this.pointer([
-        { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
-        { type: 'pointerDown', button: BUTTONS[button] }, { type: 'pointerUp', button: BUTTONS[button] }]),
+      click: async (x, y, { button = 'left' } = {}) => {
+        this.at = { x, y };
+        await this.pointer([{ type: 'pointerDown', button: BUTTONS[button] }, { type: 'pointerUp', button: BUTTONS[button] }]);
+      },
     };
     this.at = { x: 0, y: 0 };
     this.touchscreen = { tap: () => { throw new Unsupported(`${engine} has no touch screen to tap`); } };
@@ -207,7 +208,9 @@ class W3cPage {
     await this.link.actions([{ type: 'key', id: 'keyboard', actions }]);
   }
 
+  // From where the pointer is, which an engine may have lost between calls.
   async pointer(actions) {
+    actions = [{ type: 'pointerMove', origin: 'viewport', duration: 0, x: Math.round(this.at.x), y: Math.round(this.at.y) }, ...actions];
     await this.link.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
   }
 
@@ -264,7 +267,6 @@ class W3cPage {
     const b = await this.locator(selector).boundingBox();
     if (!b) throw new Error(`no ${selector} to click`);
     await this.mouse.click(b.x + b.width / 2, b.y + b.height / 2, options);
-    this.at = { x: b.x + b.width / 2, y: b.y + b.height / 2 };
   }
 
   async tap() {
@@ -479,39 +481,35 @@ class WebKitBrowser {
 
   constructor(x) {
     this.x = x;
-    this.drivers = new Map(); // pixel ratio: the driver whose browsers draw at it
+    this.drivers = new Set();
   }
 
-  // The browser draws at the ratio its process starts with: a driver for
-  // each, its browsers started with that scale.
+  // A driver takes one session, and its browser draws at the scale the
+  // driver starts with: a driver of its own for each page.
   async driver(ratio) {
     if (![1, 2].includes(ratio)) throw new Unsupported(`webkit draws at whole ratios of 1 and 2 only, not ${ratio}`);
-    if (!this.drivers.has(ratio)) {
-      this.drivers.set(ratio, (async () => {
-        const port = await freePort();
-        const child = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
-          stdio: ['ignore', 'ignore', 'pipe'],
-          env: { ...process.env, DISPLAY: this.x.display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: '1',
-            WEBKIT_DISABLE_COMPOSITING_MODE: '1', LIBGL_ALWAYS_SOFTWARE: '1', NO_AT_BRIDGE: '1' },
-        });
-        child.stderr.resume();
-        const base = `http://127.0.0.1:${port}`;
-        const end = Date.now() + START_MS;
-        for (;;) {
-          try {
-            if ((await fetch(`${base}/status`)).ok) break;
-          } catch {}
-          if (Date.now() > end) throw new Error('WebKitWebDriver did not answer');
-          await sleep(50);
-        }
-        return { child, base };
-      })());
+    const port = await freePort();
+    const child = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
+      stdio: ['ignore', 'ignore', 'pipe'],
+      env: { ...process.env, DISPLAY: this.x.display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: '1',
+        LIBGL_ALWAYS_SOFTWARE: '1', NO_AT_BRIDGE: '1' },
+    });
+    child.stderr.resume();
+    this.drivers.add(child);
+    const base = `http://127.0.0.1:${port}`;
+    const end = Date.now() + START_MS;
+    for (;;) {
+      try {
+        if ((await fetch(`${base}/status`)).ok) break;
+      } catch {}
+      if (Date.now() > end) throw new Error('WebKitWebDriver did not answer');
+      await sleep(50);
     }
-    return this.drivers.get(ratio);
+    return { child, base };
   }
 
   async newPage({ viewport = { width: 1024, height: 720 }, deviceScaleFactor = 1, hasTouch = false } = {}) {
-    const { base } = await this.driver(deviceScaleFactor);
+    const { child, base } = await this.driver(deviceScaleFactor);
     const request = async (method, what, body) => {
       const r = await fetch(`${base}${what}`, { method, headers: { 'content-type': 'application/json' },
         body: body === undefined ? undefined : JSON.stringify(body) });
@@ -538,27 +536,35 @@ class WebKitBrowser {
         if (r.thrown !== undefined) throw new Error(`in the page: ${r.thrown}`);
         return r.v;
       },
-      actions: async (actions) => {
-        await request('POST', at('/actions'), { actions });
-        await request('DELETE', at('/actions'));
-      },
+      // The input state is kept between calls, a button held from one to the next.
+      actions: (actions) => request('POST', at('/actions'), { actions }),
       shot: async () => Buffer.from(await request('GET', at('/screenshot')), 'base64'),
       navigate: (url) => request('POST', at('/url'), { url }),
       viewport: async (width, height) => {
-        for (let attempt = 0; attempt < 3; attempt++) {
-          const d = chrome ?? { width: 0, height: 0 };
-          await request('POST', at('/window/rect'), { x: 0, y: 0, width: width + d.width, height: height + d.height });
+        const inner = async () => JSON.parse(await link.call(callSource(() => new Promise((r) =>
+          requestAnimationFrame(() => r({ width: innerWidth, height: innerHeight }))))));
+        if (!chrome) {
+          const rect = await request('POST', at('/window/rect'), { x: 0, y: 0, width: 1200, height: 900 });
           await sleep(50);
-          const inner = JSON.parse(await link.call(callSource(() => new Promise((r) => requestAnimationFrame(() => r({ width: innerWidth, height: innerHeight }))))));
-          if (inner.width === width && inner.height === height) return;
-          chrome = { width: d.width + width - inner.width, height: d.height + height - inner.height };
+          const seen = await inner();
+          chrome = { width: rect.width - seen.width, height: rect.height - seen.height };
         }
-        throw new Unsupported(`webkit's window did not take a viewport of ${width}x${height}`);
+        await request('POST', at('/window/rect'), { x: 0, y: 0, width: width + chrome.width, height: height + chrome.height });
+        for (let wait = 0; wait < 10; wait++) {
+          const seen = await inner();
+          if (seen.width === width && seen.height === height) return;
+          if (wait === 9) throw new Unsupported(`its window's viewport is at least ${seen.width}x${seen.height} CSS px, not ${width}x${height}`);
+          await sleep(20);
+        }
       },
       preload: async () => { throw new Unsupported('classic WebDriver runs no script before the page\'s own'); },
       grantClipboard: async () => {},
       devtools: () => { throw new Unsupported('webkit changes no device metrics while a page runs'); },
-      close: () => request('DELETE', at('')).catch(() => {}),
+      close: async () => {
+        await request('DELETE', at('')).catch(() => {});
+        child.kill('SIGTERM');
+        this.drivers.delete(child);
+      },
     };
     const page = new W3cPage('webkit', link, { ratio: deviceScaleFactor, touch: hasTouch });
     await link.viewport(viewport.width, viewport.height);
@@ -572,10 +578,7 @@ class WebKitBrowser {
   }
 
   async close() {
-    for (const d of this.drivers.values()) {
-      const { child } = await d.catch(() => ({}));
-      child?.kill('SIGTERM');
-    }
+    for (const child of this.drivers) child.kill('SIGTERM');
     this.x.child.kill('SIGTERM');
   }
 }
