@@ -9,7 +9,7 @@
 //   node tests/web/device_matrix.mjs --replay build/voltamperix-replay --page build-web/index.html
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { launch, PageRun, option } from './page_driver.mjs';
+import { ENGINE, launch, PageRun, option, report, Unsupported } from './page_driver.mjs';
 import { checkScreen, loadFont, nextFrames } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
@@ -44,6 +44,7 @@ async function openOn(browser, device, portrait) {
 }
 
 const problems = [];
+const skips = [];
 const proportions = [];
 const note = (where, width, height) => proportions.push({ where, width, height });
 
@@ -112,17 +113,20 @@ async function changesWhileRunning(browser) {
 const started = Date.now();
 const browser = await launch();
 try {
-  const cases = DEVICES.flatMap((device) => [true, false].map((portrait) => () => deviceCase(browser, device, portrait)));
-  cases.push(() => changesWhileRunning(browser));
+  const cases = DEVICES.flatMap((device) => [true, false].map((portrait) => Object.assign(() => deviceCase(browser, device, portrait),
+    { where: `${device.name}, ${portrait ? 'portrait' : 'landscape'}` })));
+  cases.push(Object.assign(() => changesWhileRunning(browser), { where: 'option M while the page runs' }));
   let next = 0;
-  const JOBS = Number(process.env.VX_WEB_JOBS || '3');
+  // Firefox draws the frames of the tab in front only.
+  const JOBS = Number(process.env.VX_WEB_JOBS || (ENGINE === 'firefox' ? '1' : '3'));
   await Promise.all(Array.from({ length: JOBS }, async () => {
     while (next < cases.length) {
       const body = cases[next++];
       try {
         await body();
       } catch (e) {
-        problems.push(String(e.stack || e));
+        if (e instanceof Unsupported) skips.push([body.where, e]);
+        else problems.push(String(e.stack || e));
       }
     }
   }));
@@ -136,7 +140,8 @@ for (const { where, width, height } of proportions) {
 }
 const seconds = ((Date.now() - started) / 1000).toFixed(1);
 for (const p of problems) console.log(`FAIL ${p}`);
-console.log(`device matrix: ${proportions.length} screens on ${DEVICES.length} devices and while running, ` +
-  `${problems.length ? `${problems.length} problems` : 'every pixel as the cells say'}, ${seconds} s`);
+for (const [where, e] of skips) report(`device matrix, ${where}`, e);
+console.log(`device matrix on ${ENGINE}: ${proportions.length} screens on ${DEVICES.length} devices and while running, ` +
+  `${problems.length ? `${problems.length} problems` : 'every pixel as the cells say'}, ${skips.length} skipped, ${seconds} s`);
 for (const { where, width, height } of proportions) console.log(`  ${where}: ${width}x${height}`);
 process.exit(problems.length ? 1 : 0);

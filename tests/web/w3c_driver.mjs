@@ -417,7 +417,7 @@ class FirefoxBrowser {
             return {};
           }
           if (method === 'Page.captureScreenshot') return { data: (await link.shot()).toString('base64') };
-          throw new Unsupported(`firefox has no ${method}`);
+          throw new Unsupported(`firefox's protocol has no ${method}`);
         },
       }),
       close: async () => {
@@ -558,8 +558,13 @@ class WebKitBrowser {
         }
       },
       preload: async () => { throw new Unsupported('classic WebDriver runs no script before the page\'s own'); },
-      grantClipboard: async () => {},
-      devtools: () => { throw new Unsupported('webkit changes no device metrics while a page runs'); },
+      grantClipboard: async () => { throw new Unsupported('webkit gives a script the clipboard only in a user\'s own gesture'); },
+      devtools: () => ({
+        send: async (method) => {
+          throw new Unsupported(method.startsWith('Emulation.') ? 'webkit changes no device metrics while a page runs'
+            : `webkit's driver has no ${method}`);
+        },
+      }),
       close: async () => {
         await request('DELETE', at('')).catch(() => {});
         child.kill('SIGTERM');
