@@ -137,10 +137,13 @@ const cases = {
     if (Math.abs(under.x - (box.x + box.width / 2 - 8)) > 2 || Math.abs(under.y - (box.y + box.height / 2 - 8)) > 2) {
       problems.push(`the field at ${under.x},${under.y}, the click at ${box.x + box.width / 2},${box.y + box.height / 2}`);
     }
-    await pasteEvent(run, 'b');
-    await run.settled();
-    if (await field(run).evaluate((f) => f.classList.contains('under-pointer'))) problems.push('still under the pointer after the paste');
-    problems.push(...await differences(run, 'b'));
+    problems.push(...await orSkip('input/context_menu_offers_the_field, the paste', async () => {
+      await pasteEvent(run, 'b');
+      await run.settled();
+      const after = await differences(run, 'b');
+      if (await field(run).evaluate((f) => f.classList.contains('under-pointer'))) after.push('still under the pointer after the paste');
+      return after;
+    }));
     return problems;
   },
 

@@ -347,7 +347,7 @@ class FirefoxBrowser {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vx-firefox-'));
     fs.writeFileSync(path.join(profile, 'user.js'), Object.entries(FIREFOX_PREFS)
       .map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
-    const child = spawn(FIREFOX, ['--headless', '--no-remote', '--remote-debugging-port=0', '--profile', profile, 'about:blank'],
+    const child = spawn(FIREFOX, [...(process.env.VX_FIREFOX_HEADED ? [] : ['--headless']), '--no-remote', '--remote-debugging-port=0', '--profile', profile, 'about:blank'],
       { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
     const address = await new Promise((resolve, reject) => {
       let text = '';
