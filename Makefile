@@ -96,7 +96,7 @@ WEB_JOBS ?= 4
 .PHONY: web test-web bench-web
 # npm writes node_modules/.package-lock.json at every install.
 node_modules/.package-lock.json: package.json package-lock.json
-	npm ci --no-audit --no-fund
+	npm ci --ignore-scripts --no-audit --no-fund
 
 web: configure
 	cmake --build $(BUILD_DIR) --target voltamperix-web-assets -j $(JOBS)
@@ -114,15 +114,18 @@ WEB_SOAK_KEYS ?= 1000
 WEB_ENGINES ?= chromium firefox webkit
 WEB_TEST = --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html --engine $$engine
 
+# Every engine runs to its end; the rule fails after the last if any failed.
 test-web: web build node_modules/.package-lock.json
-	@set -e; for engine in $(WEB_ENGINES); do \
+	@failed=''; for engine in $(WEB_ENGINES); do \
 	  echo "== the browser suite on $$engine"; \
-	  node tests/web/run_cases.mjs $(WEB_TEST); \
-	  node tests/web/device_matrix.mjs $(WEB_TEST); \
-	  node tests/web/copy_and_first_frame.mjs $(WEB_TEST); \
-	  node tests/web/input_cases.mjs $(WEB_TEST); \
-	  node tests/web/soak.mjs --page $(WEB_DIR)/index.html --engine $$engine --keys $(WEB_SOAK_KEYS) --seed 1; \
-	done
+	  node tests/web/run_cases.mjs $(WEB_TEST) || failed="$$failed $$engine/cases"; \
+	  node tests/web/device_matrix.mjs $(WEB_TEST) || failed="$$failed $$engine/matrix"; \
+	  node tests/web/copy_and_first_frame.mjs $(WEB_TEST) || failed="$$failed $$engine/copy"; \
+	  node tests/web/input_cases.mjs $(WEB_TEST) || failed="$$failed $$engine/input"; \
+	  node tests/web/soak.mjs --page $(WEB_DIR)/index.html --engine $$engine --keys $(WEB_SOAK_KEYS) --seed 1 || \
+	    failed="$$failed $$engine/soak"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "test-web failed:$$failed"; exit 1; fi
 
 # The browser version's pictures in docs/, taken from the page.
 .PHONY: pictures-web

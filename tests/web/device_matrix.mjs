@@ -117,7 +117,7 @@ try {
     { where: `${device.name}, ${portrait ? 'portrait' : 'landscape'}` })));
   cases.push(Object.assign(() => changesWhileRunning(browser), { where: 'option M while the page runs' }));
   let next = 0;
-  // Firefox draws the frames of the tab in front only.
+  // Firefox, which draws every window in one process, is no faster with several.
   const JOBS = Number(process.env.VX_WEB_JOBS || (ENGINE === 'firefox' ? '1' : '3'));
   await Promise.all(Array.from({ length: JOBS }, async () => {
     while (next < cases.length) {

@@ -203,8 +203,8 @@ const browserCases = {
 // Each on a page of its own; several at a time, since a page spends most of
 // its time waiting for the browser's next frame. On the engines driven over
 // the standard protocols, where a tab costs more to open, each worker keeps
-// one tab and loads the page afresh in it for each case; Firefox draws the
-// frames of one tab at a time only, the one in front.
+// one tab and loads the page afresh in it for each case. Firefox, which
+// draws every window in one process, is no faster with several.
 const FRESH = ENGINE === 'chromium';
 const JOBS = Number(option('jobs', process.env.VX_WEB_JOBS || (ENGINE === 'firefox' ? '1' : '3')));
 

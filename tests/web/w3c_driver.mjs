@@ -388,7 +388,7 @@ class FirefoxBrowser {
   async newPage({ viewport = { width: 1024, height: 720 }, deviceScaleFactor = 1, hasTouch = false } = {}) {
     const { bidi } = this;
     const { userContext } = await bidi.send('browser.createUserContext', {});
-    const { context } = await bidi.send('browsingContext.create', { type: 'tab', userContext });
+    const { context } = await bidi.send('browsingContext.create', { type: 'window', userContext });
     const link = {
       // Files opened from disk are no network requests to the protocol.
       reportsRequests: false,
@@ -462,7 +462,7 @@ async function freePort() {
 // An X server for the browser's windows, large enough for the largest
 // viewport at twice the pixels.
 async function startX() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x2560x24', '-nolisten', 'tcp'],
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = await new Promise((resolve, reject) => {
     let text = '';
@@ -487,7 +487,7 @@ class WebKitBrowser {
   // A driver takes one session, and its browser draws at the scale the
   // driver starts with: a driver of its own for each page.
   async driver(ratio) {
-    if (![1, 2].includes(ratio)) throw new Unsupported(`webkit draws at whole ratios of 1 and 2 only, not ${ratio}`);
+    if (!Number.isInteger(ratio)) throw new Unsupported(`webkit draws at whole ratios only, not ${ratio}`);
     const port = await freePort();
     const child = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
       stdio: ['ignore', 'ignore', 'pipe'],
