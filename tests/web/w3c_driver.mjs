@@ -536,8 +536,19 @@ class WebKitBrowser {
         if (r.thrown !== undefined) throw new Error(`in the page: ${r.thrown}`);
         return r.v;
       },
-      // The input state is kept between calls, a button held from one to the next.
-      actions: (actions) => request('POST', at('/actions'), { actions }),
+      // The input state is kept between calls, a button held from one to the
+      // next. Under load the driver now and then answers a burst of keys with
+      // an error that names nothing: the keys are sent once more, and one that
+      // had gone through all the same shows as a key too many on the screen.
+      actions: async (actions) => {
+        try {
+          await request('POST', at('/actions'), { actions });
+        } catch (e) {
+          if (!/: unknown error: $/.test(e.message)) throw e;
+          await sleep(100);
+          await request('POST', at('/actions'), { actions });
+        }
+      },
       shot: async () => Buffer.from(await request('GET', at('/screenshot')), 'base64'),
       navigate: (url) => request('POST', at('/url'), { url }),
       viewport: async (width, height) => {
