@@ -462,7 +462,7 @@ async function offlineCase(browser) {
 // A phone held upright says that sideways the screen is larger; sideways,
 // or on a desktop, nothing is said.
 async function landscapeHintCase(browser) {
-  needs(['chromium'], 'only the browser\'s own protocol makes the pointer a phone\'s coarse one');
+  needs(['chromium', 'firefox'], 'the pointer is not a phone\'s coarse one');
   const problems = [];
   for (const [width, height, mobile, shown] of [[390, 844, true, true], [844, 390, true, false], [1280, 800, false, false]]) {
     const context = await browser.newContext({ viewport: { width, height }, isMobile: mobile, hasTouch: mobile });

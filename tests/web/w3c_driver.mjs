@@ -342,10 +342,15 @@ class BidiConnection {
   }
 }
 
+// A phone's pointer: coarse, with no hover, for the page's media queries,
+// and touch events offered as on a touch screen. A pointer is the whole
+// browser's, so a phone's pages get a browser of their own.
+const PHONE_PREFS = { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1 };
+
 class FirefoxBrowser {
-  static async launch() {
+  static async launch(extraPrefs = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vx-firefox-'));
-    fs.writeFileSync(path.join(profile, 'user.js'), Object.entries(FIREFOX_PREFS)
+    fs.writeFileSync(path.join(profile, 'user.js'), Object.entries({ ...FIREFOX_PREFS, ...extraPrefs })
       .map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
     const child = spawn(FIREFOX, [...(process.env.VX_FIREFOX_HEADED ? [] : ['--headless']), '--no-remote', '--remote-debugging-port=0', '--profile', profile, 'about:blank'],
       { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
@@ -373,6 +378,7 @@ class FirefoxBrowser {
     this.profile = profile;
     this.bidi = bidi;
     this.pages = new Map();
+    this.phone = null;
     bidi.handlers.push((method, params) => {
       const page = this.pages.get(params.source?.context ?? params.context);
       if (!page) return;
@@ -385,7 +391,11 @@ class FirefoxBrowser {
 
   // A page of its own: its own storage (a user context), its viewport and
   // pixel ratio.
-  async newPage({ viewport = { width: 1024, height: 720 }, deviceScaleFactor = 1, hasTouch = false } = {}) {
+  async newPage({ viewport = { width: 1024, height: 720 }, deviceScaleFactor = 1, hasTouch = false, isMobile = false } = {}) {
+    if ((hasTouch || isMobile) && !this.isPhone) {
+      this.phone ??= FirefoxBrowser.launch(PHONE_PREFS).then((b) => Object.assign(b, { isPhone: true }));
+      return (await this.phone).newPage({ viewport, deviceScaleFactor });
+    }
     const { bidi } = this;
     const { userContext } = await bidi.send('browser.createUserContext', {});
     const { context } = await bidi.send('browsingContext.create', { type: 'window', userContext });
@@ -426,7 +436,7 @@ class FirefoxBrowser {
         await bidi.send('browser.removeUserContext', { userContext }).catch(() => {});
       },
     };
-    const page = new W3cPage('firefox', link, { ratio: deviceScaleFactor, touch: hasTouch });
+    const page = new W3cPage('firefox', link, { ratio: deviceScaleFactor });
     this.pages.set(context, page);
     await link.viewport(viewport.width, viewport.height, deviceScaleFactor);
     return page;
@@ -439,6 +449,7 @@ class FirefoxBrowser {
   }
 
   async close() {
+    if (this.phone) await (await this.phone).close();
     await this.bidi.send('browser.close').catch(() => {});
     await new Promise((resolve) => {
       if (this.child.exitCode !== null) resolve();
