@@ -421,6 +421,8 @@ async function offlineCase(browser) {
     const run = new PageRun(page);
     page.on('response', (r) => { if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`); });
     page.on('requestfailed', (r) => problems.push(`failed: ${r.url()}`));
+    await orSkip('input/offline_after_the_first_visit, every response\'s status', async () =>
+      needs(['chromium'], 'the protocol reports no responses'));
     await page.goto(url);
     await page.waitForFunction(() => window.voltamperix !== undefined);
     await run.settled();

@@ -101,9 +101,9 @@ function crop(png, { x, y, width, height }) {
 // --- The page, over either protocol --------------------------------------------
 
 // What a page needs of its engine: `call(source)` runs an expression's
-// source and gives its JSON text; `actions(sources)` performs input actions;
-// `shot()` gives a PNG of the viewport in device pixels; `navigate(url)`,
-// `viewport(width, height)`, `close()`.
+// source and gives its JSON text; `actions(sources)` performs the input
+// sources' actions; `shot()` gives a PNG of the viewport in device pixels;
+// `navigate(url)`, `viewport(width, height, ratio)`, `close()`.
 class W3cPage {
   constructor(engine, link, { ratio = 1, touch = false } = {}) {
     this.engine = engine;
@@ -123,12 +123,13 @@ class W3cPage {
       },
     };
     this.at = { x: 0, y: 0 };
-    this.touchscreen = { tap: () => { throw new Unsupported(`${engine} has no touch screen to tap`); } };
+    this.touchscreen = { tap: async () => { throw new Unsupported(`${engine} has no touch screen to tap`); } };
   }
 
+  // Responses and failed requests are not reported over these protocols:
+  // a listener for them hears nothing.
   on(event, fn) {
     if (event in this.listeners) this.listeners[event].push(fn);
-    else if (event === 'response' || event === 'requestfailed') this.link.noResponses?.();
   }
 
   emit(event, value) {
