@@ -23,6 +23,21 @@ const START_MS = 30000;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The browsers, drivers and X servers started here end with the test, even
+// one stopped by a signal or an error no one caught: none is left running.
+const started = new Set();
+function own(child) {
+  started.add(child);
+  child.once('exit', () => started.delete(child));
+  return child;
+}
+process.once('exit', () => {
+  for (const child of started) child.kill('SIGKILL');
+});
+for (const [signal, number] of [['SIGINT', 2], ['SIGTERM', 15], ['SIGHUP', 1]]) {
+  process.once(signal, () => process.exit(128 + number));
+}
+
 // --- Keys and pointers, as both protocols take them ----------------------------
 
 const KEY_VALUES = {
@@ -353,8 +368,8 @@ class FirefoxBrowser {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vx-firefox-'));
     fs.writeFileSync(path.join(profile, 'user.js'), Object.entries({ ...FIREFOX_PREFS, ...extraPrefs })
       .map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(''));
-    const child = spawn(FIREFOX, [...(process.env.VX_FIREFOX_HEADED ? [] : ['--headless']), '--no-remote', '--remote-debugging-port=0', '--profile', profile, 'about:blank'],
-      { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' } });
+    const child = own(spawn(FIREFOX, [...(process.env.VX_FIREFOX_HEADED ? [] : ['--headless']), '--no-remote', '--remote-debugging-port=0', '--profile', profile, 'about:blank'],
+      { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, MOZ_CRASHREPORTER_DISABLE: '1' } }));
     const address = await new Promise((resolve, reject) => {
       let text = '';
       const timer = setTimeout(() => reject(new Error(`firefox did not listen within ${START_MS} ms:\n${text}`)), START_MS);
@@ -474,8 +489,8 @@ async function freePort() {
 // An X server for the browser's windows, large enough for the largest
 // viewport at twice the pixels.
 async function startX() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const child = own(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'],
+    { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] }));
   const display = await new Promise((resolve, reject) => {
     let text = '';
     child.stdio[3].on('data', (d) => { text += d; if (text.includes('\n')) resolve(`:${text.trim()}`); });
@@ -501,11 +516,11 @@ class WebKitBrowser {
   async driver(ratio) {
     if (!Number.isInteger(ratio)) throw new Unsupported(`webkit draws at whole ratios only, not ${ratio}`);
     const port = await freePort();
-    const child = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
+    const child = own(spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
       stdio: ['ignore', 'ignore', 'pipe'],
       env: { ...process.env, DISPLAY: this.x.display, GDK_SCALE: String(ratio), GDK_DPI_SCALE: '1',
         LIBGL_ALWAYS_SOFTWARE: '1', NO_AT_BRIDGE: '1' },
-    });
+    }));
     child.stderr.resume();
     this.drivers.add(child);
     const base = `http://127.0.0.1:${port}`;
