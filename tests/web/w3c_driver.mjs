@@ -155,7 +155,10 @@ class W3cPage {
     return {
       grantPermissions: async () => this.link.grantClipboard(),
       newCDPSession: async () => this.link.devtools(),
-      setOffline: async () => { throw new Unsupported(`${this.engine} cannot cut one page's network`); },
+      setOffline: async (offline) => {
+        if (!this.link.offline) throw new Unsupported(`${this.engine} cannot cut one page's network`);
+        await this.link.offline(offline);
+      },
       close: () => this.close(),
     };
   }
@@ -429,6 +432,8 @@ class FirefoxBrowser {
       viewport: (width, height, ratio) => bidi.send('browsingContext.setViewport', {
         context, viewport: { width: Math.round(width), height: Math.round(height) }, devicePixelRatio: ratio }),
       preload: (fn) => bidi.send('script.addPreloadScript', { functionDeclaration: fn, userContexts: [userContext] }),
+      offline: (offline) => bidi.send('emulation.setNetworkConditions', {
+        networkConditions: offline ? { type: 'offline' } : null, userContexts: [userContext] }),
       grantClipboard: async () => {
         for (const name of ['clipboard-read', 'clipboard-write']) {
           await bidi.send('permissions.setPermission', { descriptor: { name }, state: 'granted', origin: 'null', userContext }).catch(() => {});
@@ -461,7 +466,7 @@ class FirefoxBrowser {
   async newContext(options = {}) {
     const page = await this.newPage(options);
     return { newPage: async () => page, close: () => page.close(), grantPermissions: () => page.context().grantPermissions(),
-      newCDPSession: async () => page.context().newCDPSession(), setOffline: () => page.context().setOffline() };
+      newCDPSession: async () => page.context().newCDPSession(), setOffline: (offline) => page.context().setOffline(offline) };
   }
 
   async close() {
@@ -617,7 +622,7 @@ class WebKitBrowser {
   async newContext(options = {}) {
     const page = await this.newPage(options);
     return { newPage: async () => page, close: () => page.close(), grantPermissions: () => page.context().grantPermissions(),
-      newCDPSession: async () => page.context().newCDPSession(), setOffline: () => page.context().setOffline() };
+      newCDPSession: async () => page.context().newCDPSession(), setOffline: (offline) => page.context().setOffline(offline) };
   }
 
   async close() {
