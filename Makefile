@@ -120,7 +120,7 @@ WEB_JOBS ?= 4
 .PHONY: web test-web bench-web
 # npm writes node_modules/.package-lock.json at every install.
 node_modules/.package-lock.json: package.json package-lock.json
-	npm ci --no-audit --no-fund
+	npm ci --ignore-scripts --no-audit --no-fund
 
 web: configure ## the browser page in build-web/ (emscripten, in build-web-obj/)
 	cmake --build $(BUILD_DIR) --target voltamperix-web-assets -j $(JOBS)
@@ -128,18 +128,29 @@ web: configure ## the browser page in build-web/ (emscripten, in build-web-obj/)
 	  -DVX_WEB_DIR=$(abspath $(WEB_DIR)) -DVX_WEB_ASSETS=$(abspath $(BUILD_DIR))/voltamperix-web-assets >/dev/null
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_OBJ_DIR) --target voltamperix-site -j $(WEB_JOBS)
 
-# Every end-to-end case, and the browser's own, through the page in headless
-# Chromium, compared with what the replay tool prints for the same keys.
-# Then a short soak of random keys (a long one: make soak-web).
+# Every end-to-end case, and the browser's own, through the page on each
+# engine of WEB_ENGINES (Chromium, Firefox ESR, WebKitGTK's MiniBrowser),
+# compared with what the replay tool prints for the same keys; then a short
+# soak of random keys (a long one: make soak-web). What an engine cannot do
+# each test prints as "skipped on <engine>: <why>".
 WEB_SOAK_KEYS ?= 1000
+WEB_ENGINES ?= chromium firefox webkit
+WEB_TEST = --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html --engine $$engine
 
-test-web: web build node_modules/.package-lock.json ## every case through the page in headless Chromium, a short soak
-	node tests/web/run_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
-	node tests/web/device_matrix.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
-	node tests/web/copy_and_first_frame.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
-	node tests/web/input_cases.mjs --replay $(BUILD_DIR)/voltamperix-replay --page $(WEB_DIR)/index.html
-	node tests/web/served_site.mjs --assets $(BUILD_DIR)/voltamperix-web-assets --page $(WEB_DIR)/index.html
-	node tests/web/soak.mjs --page $(WEB_DIR)/index.html --keys $(WEB_SOAK_KEYS) --seed 1
+# Every engine runs to its end; the rule fails after the last if any failed.
+test-web: web build node_modules/.package-lock.json ## every case through the page in Chromium, Firefox and WebKitGTK, a short soak
+	@failed=''; for engine in $(WEB_ENGINES); do \
+	  echo "== the browser suite on $$engine"; \
+	  node tests/web/run_cases.mjs $(WEB_TEST) || failed="$$failed $$engine/cases"; \
+	  node tests/web/device_matrix.mjs $(WEB_TEST) || failed="$$failed $$engine/matrix"; \
+	  node tests/web/copy_and_first_frame.mjs $(WEB_TEST) || failed="$$failed $$engine/copy"; \
+	  node tests/web/input_cases.mjs $(WEB_TEST) || failed="$$failed $$engine/input"; \
+	  node tests/web/soak.mjs --page $(WEB_DIR)/index.html --engine $$engine --keys $(WEB_SOAK_KEYS) --seed 1 || \
+	    failed="$$failed $$engine/soak"; \
+	done; \
+	node tests/web/served_site.mjs --assets $(BUILD_DIR)/voltamperix-web-assets --page $(WEB_DIR)/index.html || \
+	  failed="$$failed chromium/served-site"; \
+	if [ -n "$$failed" ]; then echo "test-web failed:$$failed"; exit 1; fi
 
 # The browser version's pictures in docs/, taken from the page.
 .PHONY: pictures-web

@@ -3,7 +3,7 @@
 //   node tests/web/copy_and_first_frame.mjs --replay build/voltamperix-replay --page build-web/index.html
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { launch, PageRun, pageUrl, option } from './page_driver.mjs';
+import { ENGINE, launch, orSkip, PageRun, pageUrl, option, report, Unsupported } from './page_driver.mjs';
 import { nextFrames, picture } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
@@ -264,7 +264,8 @@ const cases = {
     const problems = [];
     for (const device of [{}, { viewport: { width: 412, height: 915 }, ratio: 2.625 },
       { viewport: { width: 1440, height: 900 }, ratio: 1.25 }]) {
-      problems.push(...(await copyRows(browser, device)).map((p) => `${JSON.stringify(device)}: ${p}`));
+      const where = JSON.stringify(device);
+      problems.push(...(await orSkip(`copies_lose_trailing_blanks on ${where}`, () => copyRows(browser, device))).map((p) => `${where}: ${p}`));
     }
     return problems;
   },
@@ -313,23 +314,20 @@ const cases = {
 
 const browser = await launch();
 let failed = 0;
+let skipped = 0;
 try {
   for (const [name, body] of Object.entries(cases)) {
-    let problems;
+    let outcome;
     try {
-      problems = await body(browser);
+      outcome = await body(browser);
     } catch (e) {
-      problems = [String(e.stack || e)];
+      outcome = e;
     }
-    if (problems.length) {
-      failed++;
-      console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
-    } else {
-      console.log(`ok   ${name}`);
-    }
+    if (outcome instanceof Unsupported) skipped++;
+    if (report(name, outcome)) failed++;
   }
 } finally {
   await browser.close();
 }
-console.log(`${Object.keys(cases).length - failed} passed, ${failed} failed`);
+console.log(`${ENGINE}: ${Object.keys(cases).length - failed - skipped} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);

@@ -13,7 +13,7 @@
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
 import { chromium } from 'playwright-core';
-import { CHROMIUM, launch, PageRun, option } from './page_driver.mjs';
+import { CHROMIUM, ENGINE, launch, needs, PageRun, option, report, Unsupported } from './page_driver.mjs';
 import { checkScreen, loadFont, nextFrames, picture } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
@@ -79,8 +79,11 @@ async function openOn(browser, device, portrait) {
   const [long, short] = [Math.max(device.width, device.height), Math.min(device.width, device.height)];
   const viewport = portrait ? { width: short, height: long } : { width: long, height: short };
   const forced = device.forcedColors ? { forcedColors: device.forcedColors } : {};
+  if (device.forcedColors) needs(['chromium'], 'forced colours are set over Chromium\'s own protocol only');
   let context, cdp = null, page;
-  if (!device.emulated) {
+  // Chromium starts a browser at the device's own ratio; the other engines
+  // set their ratio when the page is opened (their drivers' own way).
+  if (!device.emulated && ENGINE === 'chromium') {
     // The viewport set without a ratio of its own (0 keeps the browser's).
     context = await (await browserAt(device.ratio)).newContext({ viewport: null, hasTouch: !!device.touch, ...forced });
     page = await context.newPage();
@@ -98,6 +101,7 @@ async function openOn(browser, device, portrait) {
 }
 
 const problems = [];
+const skips = [];
 const proportions = [];
 const note = (where, width, height) => proportions.push({ where, width, height });
 
@@ -210,6 +214,7 @@ async function changesWhileRunning(browser) {
 // picture taken over more than a blink's time. (Blinking text stands still
 // too, shown, by the same rule.)
 async function reducedMotion(browser) {
+  needs(['chromium'], '"reduce motion" is set over Chromium\'s own protocol only');
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, reducedMotion: 'reduce' });
   try {
     const run = await PageRun.openOn(await context.newPage(), PAGE);
@@ -232,6 +237,7 @@ async function reducedMotion(browser) {
 // Printed: the screen's rows as text, black on white, and neither the
 // canvas's colours nor the controls.
 async function printed(browser) {
+  needs(['chromium'], 'the print media is set over Chromium\'s own protocol only');
   const context = await browser.newContext({ viewport: { width: 1024, height: 720 } });
   try {
     const run = await PageRun.openOn(await context.newPage(), PAGE);
@@ -267,17 +273,22 @@ async function printed(browser) {
 const started = Date.now();
 const browser = await launch();
 try {
-  const cases = DEVICES.flatMap((device) => [true, false].map((portrait) => () => deviceCase(browser, device, portrait)));
-  cases.push(() => changesWhileRunning(browser), () => reducedMotion(browser), () => printed(browser));
+  const cases = DEVICES.flatMap((device) => [true, false].map((portrait) => Object.assign(() => deviceCase(browser, device, portrait),
+    { where: `${device.name}, ${portrait ? 'portrait' : 'landscape'}` })));
+  cases.push(Object.assign(() => changesWhileRunning(browser), { where: 'option M while the page runs' }),
+    Object.assign(() => reducedMotion(browser), { where: 'reduce motion' }),
+    Object.assign(() => printed(browser), { where: 'printed' }));
   let next = 0;
-  const JOBS = Number(process.env.VX_WEB_JOBS || '3');
+  // Firefox, which draws every window in one process, is no faster with several.
+  const JOBS = Number(process.env.VX_WEB_JOBS || (ENGINE === 'firefox' ? '1' : '3'));
   await Promise.all(Array.from({ length: JOBS }, async () => {
     while (next < cases.length) {
       const body = cases[next++];
       try {
         await body();
       } catch (e) {
-        problems.push(String(e.stack || e));
+        if (e instanceof Unsupported) skips.push([body.where, e]);
+        else problems.push(String(e.stack || e));
       }
     }
   }));
@@ -303,7 +314,8 @@ for (const { where, width, height } of proportions) {
 }
 const seconds = ((Date.now() - started) / 1000).toFixed(1);
 for (const p of problems) console.log(`FAIL ${p}`);
-console.log(`device matrix: ${proportions.length} screens on ${DEVICES.length} devices and while running, ` +
-  `${problems.length ? `${problems.length} problems` : 'every pixel as the cells say'}, ${seconds} s`);
+for (const [where, e] of skips) report(`device matrix, ${where}`, e);
+console.log(`device matrix on ${ENGINE}: ${proportions.length} screens on ${DEVICES.length} devices and while running, ` +
+  `${problems.length ? `${problems.length} problems` : 'every pixel as the cells say'}, ${skips.length} skipped, ${seconds} s`);
 for (const { where, width, height } of proportions) console.log(`  ${where}: ${width}x${height}`);
 process.exit(problems.length ? 1 : 0);

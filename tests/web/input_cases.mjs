@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { launch, PageRun, option } from './page_driver.mjs';
+import { ENGINE, launch, needs, orSkip, PageRun, option, report as reportCase, Unsupported } from './page_driver.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
@@ -44,13 +44,17 @@ async function reopen(run, query) {
 }
 
 // A paste event with this text, as the browser sends it to the field.
-function pasteEvent(run, text) {
-  return run.page.evaluate((t) => {
+// An engine that keeps a script's paste from its data says so.
+async function pasteEvent(run, text) {
+  const carried = await run.page.evaluate((t) => {
     const data = new DataTransfer();
     data.setData('text/plain', t);
-    document.getElementById('keyboard-input').dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    const event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    if (event.clipboardData?.getData('text/plain') !== t) return false;
+    document.getElementById('keyboard-input').dispatchEvent(event);
+    return true;
   }, text);
+  if (!carried) throw new Unsupported('a paste event a script makes carries no text');
 }
 
 // How many pixels of a cell's top and bottom quarter differ from the blue
@@ -133,10 +137,13 @@ const cases = {
     if (Math.abs(under.x - (box.x + box.width / 2 - 8)) > 2 || Math.abs(under.y - (box.y + box.height / 2 - 8)) > 2) {
       problems.push(`the field at ${under.x},${under.y}, the click at ${box.x + box.width / 2},${box.y + box.height / 2}`);
     }
-    await pasteEvent(run, 'b');
-    await run.settled();
-    if (await field(run).evaluate((f) => f.classList.contains('under-pointer'))) problems.push('still under the pointer after the paste');
-    problems.push(...await differences(run, 'b'));
+    problems.push(...await orSkip('input/context_menu_offers_the_field, the paste', async () => {
+      await pasteEvent(run, 'b');
+      await run.settled();
+      const after = await differences(run, 'b');
+      if (await field(run).evaluate((f) => f.classList.contains('under-pointer'))) after.push('still under the pointer after the paste');
+      return after;
+    }));
     return problems;
   },
 
@@ -559,6 +566,8 @@ async function offlineCase(browser) {
     const run = new PageRun(page);
     page.on('response', (r) => { if (r.status() >= 400) problems.push(`${r.status()} for ${r.url()}`); });
     page.on('requestfailed', (r) => problems.push(`failed: ${r.url()}`));
+    await orSkip('input/offline_after_the_first_visit, every response\'s status', async () =>
+      needs(['chromium'], 'the protocol reports no responses'));
     await page.goto(url);
     await page.waitForFunction(() => window.voltamperix !== undefined);
     await run.settled();
@@ -568,16 +577,20 @@ async function offlineCase(browser) {
     if (run.requests.some((u) => u.endsWith('/favicon.ico'))) problems.push('asked for /favicon.ico');
     // What the browser makes of the manifest, and whether it would install
     // the page.
-    const cdp = await context.newCDPSession(page);
-    const app = await cdp.send('Page.getAppManifest');
-    if (app.errors.length) problems.push(`manifest: ${JSON.stringify(app.errors)}`);
-    const install = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ installabilityErrors: [String(e)] }));
-    // The test's browser context is off the record, where nothing installs.
-    install.installabilityErrors = install.installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
-    if (install.installabilityErrors.length) problems.push(`not installable: ${JSON.stringify(install.installabilityErrors)}`);
+    problems.push(...await orSkip('input/offline_after_the_first_visit, the manifest as the browser reads it', async () => {
+      const cdp = await context.newCDPSession(page);
+      const app = await cdp.send('Page.getAppManifest');
+      const out = app.errors.length ? [`manifest: ${JSON.stringify(app.errors)}`] : [];
+      const install = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ installabilityErrors: [String(e)] }));
+      // The test's browser context is off the record, where nothing installs.
+      install.installabilityErrors = install.installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+      if (install.installabilityErrors.length) out.push(`not installable: ${JSON.stringify(install.installabilityErrors)}`);
+      return out;
+    }));
     if (problems.length) return problems;
 
-    await context.setOffline(true);
+    // Where the engine cannot cut the network, the server's end stands for it.
+    await orSkip('input/offline_after_the_first_visit, the network cut', () => context.setOffline(true));
     await new Promise((resolve) => server.close(resolve));
     server.closeAllConnections?.();
     await page.reload();
@@ -596,6 +609,7 @@ async function offlineCase(browser) {
 // A phone held upright says that sideways the screen is larger; sideways,
 // or on a desktop, nothing is said.
 async function landscapeHintCase(browser) {
+  needs(['chromium', 'firefox'], 'the pointer is not a phone\'s coarse one');
   const problems = [];
   for (const [width, height, mobile, shown] of [[390, 844, true, true], [844, 390, true, false], [1280, 800, false, false]]) {
     const context = await browser.newContext({ viewport: { width, height }, isMobile: mobile, hasTouch: mobile });
@@ -615,44 +629,42 @@ async function landscapeHintCase(browser) {
 
 const browser = await launch();
 let failed = 0;
+let skipped = 0;
 let count = 0;
-const report = (name, problems) => {
+const report = (name, outcome) => {
   count++;
-  if (problems.length) {
-    failed++;
-    console.log(`FAIL input/${name}\n  ${problems.join('\n  ')}`);
-  } else {
-    console.log(`ok   input/${name}`);
-  }
+  if (outcome instanceof Unsupported) skipped++;
+  if (reportCase(`input/${name}`, outcome)) failed++;
 };
 try {
   for (const [name, body] of Object.entries(cases)) {
     if (ONLY && !name.includes(ONLY)) continue;
-    const run = await PageRun.open(browser, PAGE);
-    let problems;
+    let outcome;
+    let run = null;
     try {
-      problems = await body(run);
+      run = await PageRun.open(browser, PAGE);
+      outcome = await body(run);
     } catch (e) {
-      problems = [String(e.stack || e)];
+      outcome = e;
     } finally {
-      await run.close();
+      await run?.close();
     }
-    report(name, problems);
+    report(name, outcome);
   }
   for (const [name, body] of [['landscape_hint_on_an_upright_phone', landscapeHintCase],
     ['long_press_on_a_blank_offers_paste', longPressCase],
     ['offline_after_the_first_visit', offlineCase]]) {
     if (ONLY && !name.includes(ONLY)) continue;
-    let problems;
+    let outcome;
     try {
-      problems = await body(browser);
+      outcome = await body(browser);
     } catch (e) {
-      problems = [String(e.stack || e)];
+      outcome = e;
     }
-    report(name, problems);
+    report(name, outcome);
   }
 } finally {
   await browser.close();
 }
-console.log(`${count - failed} passed, ${failed} failed`);
+console.log(`${ENGINE}: ${count - failed - skipped} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);

@@ -1,9 +1,16 @@
-// Drives the calculator's page in this machine's Chromium: opens it from disk,
-// presses keys as real key events, lets the page's manual clock tick, and
-// reads the screen back through `voltamperix.screen()`.
+// Drives the calculator's page in one of this machine's browsers: opens it
+// from disk, presses keys as real key events, lets the page's manual clock
+// tick, and reads the screen back through `voltamperix.screen()`. The engine
+// is the command line's `--engine` (chromium, firefox or webkit), else
+// VX_WEB_ENGINE's, else Chromium: Chromium through its own protocol, the
+// others through the standard ones (w3c_driver.mjs), each page in the same
+// shape.
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { launchW3c, Unsupported } from './w3c_driver.mjs';
+
+export { Unsupported };
 
 export const CHROMIUM = process.env.VX_CHROMIUM || '/usr/bin/chromium';
 const ARGS = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -13,14 +20,47 @@ const ARGS = ['--headless', '--disable-gpu', '--no-first-run', '--disable-backgr
 // Longer than anything the program does between two waits.
 const SETTLE_MS = Number(process.env.VX_SETTLE_MS || 10000);
 
-export async function launch() {
-  return chromium.launch({ executablePath: CHROMIUM, args: ARGS });
-}
-
 // The value after `--name` on the script's command line, or the fallback.
 export function option(name, fallback) {
   const i = process.argv.indexOf(`--${name}`);
   return i >= 0 ? process.argv[i + 1] : fallback;
+}
+
+export const ENGINE = option('engine', process.env.VX_WEB_ENGINE || 'chromium');
+
+export async function launch() {
+  if (ENGINE === 'chromium') return chromium.launch({ executablePath: CHROMIUM, args: ARGS });
+  return launchW3c(ENGINE);
+}
+
+// What a runner prints of a case: its problems, or a skip where the engine
+// cannot do what the case needs. Returns whether the case failed.
+export function report(name, outcome) {
+  if (outcome instanceof Unsupported) {
+    console.log(`skip ${name}: skipped on ${ENGINE}: ${outcome.message}`);
+    return false;
+  }
+  const problems = outcome instanceof Error ? [String(outcome.stack || outcome)] : outcome;
+  if (problems.length) console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
+  else console.log(`ok   ${name}`);
+  return problems.length > 0;
+}
+
+// A part of a case that the engine may be unable to do: its problems, or
+// none with the skip said.
+export async function orSkip(name, body) {
+  try {
+    return await body();
+  } catch (e) {
+    if (!(e instanceof Unsupported)) throw e;
+    report(name, e);
+    return [];
+  }
+}
+
+// Fails a case the engine cannot do, with the reason the runner prints.
+export function needs(engines, why) {
+  if (!engines.includes(ENGINE)) throw new Unsupported(why);
 }
 
 export function pageUrl(file, query = '') {
@@ -51,6 +91,17 @@ export class PageRun {
     await page.waitForFunction(() => window.voltamperix !== undefined, null, { timeout: SETTLE_MS });
     await run.settled();
     return run;
+  }
+
+  // The page loaded afresh in the same tab, at the size it was opened at,
+  // for the next case of a run that keeps one tab.
+  async reload(query = '?clock=manual', viewport = { width: 1024, height: 720 }) {
+    this.errors.length = 0;
+    this.requests.length = 0;
+    await this.page.setViewportSize(viewport);
+    await this.page.goto(this.page.url().replace(/\?.*$/, '') + query);
+    await this.page.waitForFunction(() => window.voltamperix !== undefined, null, { timeout: SETTLE_MS });
+    await this.settled();
   }
 
   // Until the program waits for a key (or has ended) with the view drawn.

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseKeyScript, parseReport, UnsupportedKey } from './key_script.mjs';
-import { launch, PageRun, option } from './page_driver.mjs';
+import { ENGINE, launch, needs, PageRun, option, report, Unsupported } from './page_driver.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
@@ -102,6 +102,7 @@ const browserCases = {
   async character_without_code_rings(run) {
     await run.play(parseKeyScript('k1'));
     // Sent as the browser gets it from a keyboard that has the character.
+    needs(['chromium'], 'only the browser\'s own protocol sends a key with a character of its own choosing');
     const cdp = await run.page.context().newCDPSession(run.page);
     for (const type of ['keyDown', 'keyUp']) {
       await cdp.send('Input.dispatchKeyEvent', { type, key: '€', code: 'KeyE', text: type === 'keyDown' ? '€' : undefined });
@@ -155,6 +156,7 @@ const browserCases = {
   // Opened from disk, the page asks for its own files and nothing else, and
   // says so in its policy.
   async loads_only_its_own_files(run) {
+    needs(['chromium'], 'the protocol reports no requests for files opened from disk');
     const problems = [];
     const folder = new URL('.', run.page.url()).href;
     if (run.requests.length < 5) problems.push(`only ${run.requests.length} requests seen`);
@@ -199,8 +201,12 @@ const browserCases = {
 // --- Running them ---------------------------------------------------------------
 
 // Each on a page of its own; several at a time, since a page spends most of
-// its time waiting for the browser's next frame.
-const JOBS = Number(option('jobs', process.env.VX_WEB_JOBS || '3'));
+// its time waiting for the browser's next frame. On the engines driven over
+// the standard protocols, where a tab costs more to open, each worker keeps
+// one tab and loads the page afresh in it for each case. Firefox, which
+// draws every window in one process, is no faster with several.
+const FRESH = ENGINE === 'chromium';
+const JOBS = Number(option('jobs', process.env.VX_WEB_JOBS || (ENGINE === 'firefox' ? '1' : '3')));
 
 const tasks = [];
 for (const file of caseFiles(CASES)) {
@@ -229,32 +235,31 @@ const results = new Array(tasks.length);
 try {
   let next = 0;
   const worker = async () => {
+    let run = null;
     while (next < tasks.length) {
       const index = next++;
       const { body } = tasks[index];
-      const run = await PageRun.open(browser, PAGE);
       try {
+        if (FRESH || !run) run = await PageRun.open(browser, PAGE);
+        else await run.reload();
         results[index] = await body(run);
       } catch (e) {
-        results[index] = [String(e.stack || e)];
+        results[index] = e;
       } finally {
-        await run.close();
+        if (FRESH) await run?.close();
       }
     }
+    if (!FRESH) await run?.close();
   };
   await Promise.all(Array.from({ length: Math.max(1, JOBS) }, worker));
 } finally {
   await browser.close();
 }
 let failed = 0;
+let skipped = 0;
 tasks.forEach(({ name }, i) => {
-  const problems = results[i];
-  if (problems.length) {
-    failed++;
-    console.log(`FAIL ${name}\n  ${problems.join('\n  ')}`);
-  } else {
-    console.log(`ok   ${name}`);
-  }
+  if (results[i] instanceof Unsupported) skipped++;
+  if (report(name, results[i])) failed++;
 });
-console.log(`${tasks.length - failed} passed, ${failed} failed`);
+console.log(`${ENGINE}: ${tasks.length - failed - skipped} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed ? 1 : 0);
