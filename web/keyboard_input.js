@@ -129,8 +129,7 @@ window.VxKeyboardInput = (() => {
       const sel = window.getSelection && window.getSelection();
       if (sel && !sel.isCollapsed) return false;
       const box = host.area.getBoundingClientRect();
-      field.style.left = `${x - box.left - 8}px`;
-      field.style.top = `${y - box.top - 8}px`;
+      moveField(x - box.left - 8, y - box.top - 8);
       field.classList.add('under-pointer');
       focusField();
       clearTimeout(pointerFieldTimer);
@@ -242,10 +241,17 @@ window.VxKeyboardInput = (() => {
         top = screenBox.top - box.top;
         height = screenBox.height;
       }
-      const place = `${left}px ${top + ((row - 1) * height) / ROWS}px`;
+      const y = top + ((row - 1) * height) / ROWS;
+      const place = `${left} ${y}`;
       if (place === placedAt) return;
       placedAt = place;
-      [field.style.left, field.style.top] = place.split(' ');
+      moveField(left, y);
+    }
+    // Moved by a transform from the corner its style sheet gives it: one
+    // engine keeps a field's old `left` and `top` once its pointer events
+    // change, and a transform is cheaper to change anyway.
+    function moveField(x, y) {
+      field.style.transform = `translate(${x}px, ${y}px)`;
     }
 
     // --- The device's keyboard ---------------------------------------------------

@@ -134,7 +134,11 @@ async function checkSize(run, device, portrait, width, height) {
     out.push(`${where}: ${width}x${height}, fewer device pixels than font pixels where 640x400 fits`);
   }
   const expected = device.expect && device.expect[portrait ? 'portrait' : 'landscape'];
-  if (expected && (width !== expected[0] || height !== expected[1])) {
+  // A phone's sizes are those of its layout, which follows a coarse pointer.
+  const phoneLayout = !(device.touch && ENGINE === 'webkit');
+  if (expected && !phoneLayout) {
+    skips.push([`${where}, its size as a phone's`, new Unsupported('webkit has no coarse pointer, so the page lays out no phone')]);
+  } else if (expected && (width !== expected[0] || height !== expected[1])) {
     out.push(`${where}: ${width}x${height}, not ${expected.join('x')}`);
   }
   if (!/rgba\(0, 0, 0, 0\)|transparent/.test(g.textColour)) {

@@ -266,6 +266,8 @@ const cases = {
   // screen; the list holds every row; the mode is kept for the next visit.
   async screen_reader_announces_changed_rows(run) {
     await run.page.check('#reader');
+    // A control clicked hands the typing back to the screen's field.
+    await run.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keyboard-input');
     await run.play(parseKeyScript('m1000<Enter>4700<Enter>'));
     const problems = await differences(run, 'm1000<Enter>4700<Enter>');
     const rows = (await run.screen()).rows;
@@ -291,6 +293,8 @@ const cases = {
   // result) as cleared. After a thousand keys the region holds one of them.
   async screen_reader_announces_what_a_key_changed(run) {
     await run.page.check('#reader');
+    // A control clicked hands the typing back to the screen's field.
+    await run.page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keyboard-input');
     const live = async () => (await run.page.locator('#reader-live').textContent()).replace(/\u00a0$/, '');
     const problems = [];
     const expect = async (keys, wanted, script) => {

@@ -50,13 +50,15 @@ for (let n = 1; n <= 12; n++) KEY_VALUES[`F${n}`] = String.fromCharCode(0xe031 +
 
 // "Control+Shift+C" as the key actions of pressing it: each part down in
 // turn, then up in the reverse order.
+function keyValue(p) {
+  if (p in KEY_VALUES) return KEY_VALUES[p];
+  if ([...p].length === 1) return p;
+  throw new Error(`no key named ${p}`);
+}
+
 export function keyActions(combo) {
   const parts = combo === '+' ? ['+'] : combo.split('+').map((p, i, all) => (p === '' && i === all.length - 1 ? '+' : p));
-  const values = parts.filter((p) => p !== '').map((p) => {
-    if (p in KEY_VALUES) return KEY_VALUES[p];
-    if ([...p].length === 1) return p;
-    throw new Error(`no key named ${p}`);
-  });
+  const values = parts.filter((p) => p !== '').map(keyValue);
   return [...values.map((value) => ({ type: 'keyDown', value })),
     ...values.slice().reverse().map((value) => ({ type: 'keyUp', value }))];
 }
@@ -127,7 +129,13 @@ class W3cPage {
     this.touch = touch;
     this.listeners = { pageerror: [], console: [], request: [] };
     this.lastUrl = 'about:blank';
-    this.keyboard = { press: (key) => this.keys(keyActions(key)) };
+    // A key held down stays down between calls, as the protocols keep the
+    // input's state until it is let go.
+    this.keyboard = {
+      press: (key) => this.keys(keyActions(key)),
+      down: (key) => this.keys([{ type: 'keyDown', value: keyValue(key) }]),
+      up: (key) => this.keys([{ type: 'keyUp', value: keyValue(key) }]),
+    };
     this.mouse = {
       move: (x, y, { steps = 1 } = {}) => this.pointerMove(x, y, steps),
       down: ({ button = 'left' } = {}) => this.pointer([{ type: 'pointerDown', button: BUTTONS[button] }]),
@@ -135,6 +143,14 @@ class W3cPage {
       click: async (x, y, { button = 'left' } = {}) => {
         this.at = { x, y };
         await this.pointer([{ type: 'pointerDown', button: BUTTONS[button] }, { type: 'pointerUp', button: BUTTONS[button] }]);
+      },
+      // Two clicks in one chain of actions, which the engine counts as one
+      // double-click.
+      dblclick: async (x, y, { button = 'left' } = {}) => {
+        this.at = { x, y };
+        const b = BUTTONS[button];
+        await this.pointer([{ type: 'pointerDown', button: b }, { type: 'pointerUp', button: b },
+          { type: 'pointerDown', button: b }, { type: 'pointerUp', button: b }]);
       },
     };
     this.at = { x: 0, y: 0 };
@@ -397,7 +413,8 @@ class FirefoxBrowser {
     this.profile = profile;
     this.bidi = bidi;
     this.pages = new Map();
-    this.phone = null;
+    this.others = new Map();
+    this.own = false;
     bidi.handlers.push((method, params) => {
       const page = this.pages.get(params.source?.context ?? params.context);
       if (!page) return;
@@ -411,9 +428,18 @@ class FirefoxBrowser {
   // A page of its own: its own storage (a user context), its viewport and
   // pixel ratio.
   async newPage({ viewport = { width: 1024, height: 720 }, deviceScaleFactor = 1, hasTouch = false, isMobile = false } = {}) {
-    if ((hasTouch || isMobile) && !this.isPhone) {
-      this.phone ??= FirefoxBrowser.launch(PHONE_PREFS).then((b) => Object.assign(b, { isPhone: true }));
-      return (await this.phone).newPage({ viewport, deviceScaleFactor });
+    // A phone's pointer and a pixel ratio are the whole browser's: the first
+    // browser hands each pointer and ratio to a browser of its own, which
+    // lays the page out at that ratio as a screen of that ratio does (a ratio
+    // set with the viewport is emulated over a page laid out in CSS pixels).
+    const phone = !!(hasTouch || isMobile);
+    if (!this.own && (phone || deviceScaleFactor !== 1)) {
+      const key = `${phone}/${deviceScaleFactor}`;
+      if (!this.others.has(key)) {
+        this.others.set(key, FirefoxBrowser.launch({ ...(phone ? PHONE_PREFS : {}), 'layout.css.devPixelsPerPx': String(deviceScaleFactor) })
+          .then((b) => Object.assign(b, { own: true })));
+      }
+      return (await this.others.get(key)).newPage({ viewport, deviceScaleFactor, hasTouch, isMobile });
     }
     const { bidi } = this;
     const { userContext } = await bidi.send('browser.createUserContext', {});
@@ -459,7 +485,8 @@ class FirefoxBrowser {
     };
     const page = new W3cPage('firefox', link, { ratio: deviceScaleFactor });
     this.pages.set(context, page);
-    await link.viewport(viewport.width, viewport.height, deviceScaleFactor);
+    // A browser of its own ratio keeps it (null: no emulated ratio).
+    await link.viewport(viewport.width, viewport.height, this.own ? null : deviceScaleFactor);
     return page;
   }
 
@@ -470,7 +497,7 @@ class FirefoxBrowser {
   }
 
   async close() {
-    if (this.phone) await (await this.phone).close();
+    for (const other of this.others.values()) await (await other).close();
     await this.bidi.send('browser.close').catch(() => {});
     await new Promise((resolve) => {
       if (this.child.exitCode !== null) resolve();
