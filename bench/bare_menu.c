@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The least a program on ncursesw does to show a screen: the cells of a
  * file, drawn in their colours, then one key awaited. terminal_pty starts it
  * beside the calculator to put the calculator's start-up in proportion.

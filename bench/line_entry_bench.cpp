@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of reading numbers and of editing a line: the scan of typical
 // entries, parse_number on a long text, and a full 255-character entry typed
 // and edited key by key on the headless device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number text against the library's shortest exact conversion of the
 // same values to 17 significant digits. Run: build/number_format_bench
 #include <benchmark/benchmark.h>

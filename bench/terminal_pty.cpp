@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front end measured through a pseudo-terminal, as a user's
 // terminal emulator would see it: what the program writes and how fast.
 //

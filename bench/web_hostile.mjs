@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's JS heap, after a garbage collection, over many bells and over a
 // long hostile run of keys, pastes (up to 100 KB), compositions and
 // autocorrections, all fired inside the page as the browser would fire them.

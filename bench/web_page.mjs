@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator's page in headless Chromium: the time to the first full menu
 // frame at ratios 1 and 2, also with the CPU slowed 4 times, key event to the
 // view's cells painted and to the browser's frame, the bytes of the page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Forced into every source of the POSIX-only build. The program sees only
 // POSIX.1-2008; but libc++ on a recent glibc uses one of glibc's extensions
 // in its own <mutex> and <condition_variable>, which glibc declares only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operand bits and an operation from the fuzzer, done by the portable
 // extended arithmetic and by the x87; any disagreement is a crash. The first
 // byte picks the operation and whether the operands are taken as they come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random keys into the line editor on a Console over the headless device,
 // from a random start cell and in random colours. The screen must always be
 // what the editor's text implies: the screen as it was when the entry began,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random texts through the number syntax. Checks that the scan stays inside
 // the text, that parse_number and the entries agree with it, that the rest of
 // a text never changes the number at its start, that blanks inside a decimal

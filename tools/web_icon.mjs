@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the page's icon (web/icon.svg) from the bitmap font the screen's
 // glyphs come from: "V" and "A" side by side, yellow on blue as the option
 // screens print, each font pixel a square. Usage:

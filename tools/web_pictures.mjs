@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README's pictures of the browser version, taken from the page in the
 // system's Chromium in device pixels: the menu at ratio 1, the menu on a
 // 390 by 844 phone at ratio 3, upright and held sideways, the menu on a

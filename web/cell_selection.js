@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting the screen's text with the mouse, by whole cells: a drag takes
 // the cells from the one under the press to the one under the pointer, rows
 // running on as text does; a double-click takes the number under it as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's own text field under the screen: where the keys, the pasted text
 // and the text of touch keyboards and input methods go, which of the page's
 // key events the field and the page's controls claim, and the on-screen

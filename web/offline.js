@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Served over http or https the page is an app: installable (its manifest)
 // and working offline after the first visit (its service worker keeps the
 // page's own files). Opened from disk it has neither, and works as it is.

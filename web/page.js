@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the calculator: the screen view that paints its 80 by 25
 // cells (screen_view.js), the page's one way in for keys (with the field of
 // keyboard_input.js), copying, the screen reader mode (reader.js), and

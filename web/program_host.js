@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's host in the page: its key queue, its clock (the PC timer's
 // ticks), its waits, the bell, the end and the restart, all reached by the
 // program (voltamperix.js) through `Module.vxHost`. page.js makes one with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen reader mode: a list of the 25 rows as text, kept in step with the
 // screen so that a reader can go through it line by line, and a live region
 // that announces, after each key, what that key changed: within a row (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator's screen: 80 by 25 cells painted on one canvas from the
 // font's bitmaps, the way a display adapter paints its cell buffer, with a
 // transparent layer of the same text laid over it for selecting and copying.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the page's own files so that it runs without the network. The page
 // and this worker carry one name for their build (written in when the page
 // is built), and the page asks for each of its files under that name: a file

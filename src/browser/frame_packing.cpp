@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "browser/frame_packing.h"
 
 namespace vx {

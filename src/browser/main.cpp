@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator in a browser page: the same program as on the terminal, run
 // again each time the user asks for it after it has ended.
 #include "browser/browser_device.h"

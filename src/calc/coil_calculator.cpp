@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/coil_calculator.h"
 
 #include "line_entry/line_entry.h"

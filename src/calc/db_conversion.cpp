@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/db_conversion.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/db_ratio_table.h"
 
 namespace vx {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/decibel_screen.h"
 
 #include "console/cp437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/network_sums.h"
 
 namespace vx {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/ohms_law.h"
 
 #include "calc/option_endings.h"

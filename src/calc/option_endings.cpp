@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/option_endings.h"
 
 namespace vx {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/parallel_lc.h"
 
 #include "calc/option_endings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/rc_filter.h"
 
 #include "calc/option_endings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/reactance.h"
 
 #include "calc/option_endings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calc/resistor_networks.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/fatal_error.h"
 
 namespace vx {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/outside_text.h"
 
 #include "console/utf8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/pc_keyboard.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/utf8.h"
 
 namespace vx {

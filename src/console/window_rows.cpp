@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/window_rows.h"
 
 #include <algorithm>

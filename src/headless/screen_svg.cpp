@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headless/screen_svg.h"
 
 #include <cstdio>

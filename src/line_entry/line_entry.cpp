@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "line_entry/line_entry.h"
 
 #include "line_entry/line_editor.h"

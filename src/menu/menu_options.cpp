@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/menu_options.h"
 
 #include "calc/capacitor_networks.h"

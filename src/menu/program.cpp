@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/program.h"
 
 #include "console/fatal_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numbers/arithmetic.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two conversions between doubles and decimal digits that must be exact:
 // a double's 16 digits rounded half up (the slow way of the number texts) and
 // the nearest double of a typed number. With the library's floating-point

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "numbers/number_syntax.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/final_frame.h"
 
 #include <algorithm>

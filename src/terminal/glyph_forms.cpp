@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/glyph_forms.h"
 
 #include <string_view>

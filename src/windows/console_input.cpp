@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/console_input.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "windows/win32_console_host.h"
 
 #define WIN32_LEAN_AND_MEAN

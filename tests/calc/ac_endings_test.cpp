@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How options K to P end: the silent return for an entry not above 0, and the
 // plain wait after the result, whose key the menu's flush takes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options I and J through the whole program: the unit key, the capacitor
 // questions in three pieces, the list, the totals, the endings and the faults.
 #include <gtest/gtest.h>

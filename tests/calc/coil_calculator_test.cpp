@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coil calculator (option R): its results, its ways out, the restart that
 // follows each of them, and the arithmetic that ends the program.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Option Q on the whole program: the decibel screen's cycle, its range check
 // and the ratio lines of the conversion, for the power and the voltage kind.
 #include <gtest/gtest.h>

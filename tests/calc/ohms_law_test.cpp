@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options A to F through the whole program: the two questions, the tests of
 // the entries, the result line and the key that answers it.
 #include <gtest/gtest.h>

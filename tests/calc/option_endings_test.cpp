@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The endings options share: which key each one leaves for the menu's flush.
 #include <gtest/gtest.h>
 

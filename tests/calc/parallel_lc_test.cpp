@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options O and P: the impedance of a parallel LC circuit, stored as a 16-bit
 // integer, and its resonance frequency from the root of the full product.
 #include <gtest/gtest.h>

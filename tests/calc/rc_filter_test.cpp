@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options M and N: the RC filter diagrams and the corner frequency, printed
 // as ten times the stored value.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options K and L: the reactance of a capacitor and of a coil, rounded down to
 // whole ohms, with 6.28 as a single in place of 2 pi.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Options G and H through the whole program: the list of resistors and where
 // it ends, the totals and their rounding, the endings and the faults.
 #include <gtest/gtest.h>

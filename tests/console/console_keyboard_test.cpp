@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key queue: what polls and reads deliver, which entries they skip, and
 // which presses end a wait.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printing rules of the text screen: where text lands, the deferred wrap,
 // the fit test, control codes, scrolling and colours.
 #include <gtest/gtest.h>

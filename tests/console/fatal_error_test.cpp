@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error and break reports and the final wait: where the rows land, the
 // scrolling of the whole screen, which key ends the wait, how the program ends.
 #include "console/fatal_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same key presses as the terminal, the browser, the Windows console and
 // a key script report them: each device must hand the Console the same key.
 // Every translation is portable logic, built and tested on every machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/modifier_alone.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts from outside the program as its messages quote them.
 #include "console/outside_text.h"
 

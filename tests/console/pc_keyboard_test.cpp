@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC keyboard's rule from a key and the shift keys held to what the
 // Console reads.
 #include "console/pc_keyboard.h"

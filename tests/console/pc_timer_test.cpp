@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC timer on a real clock, in whole numbers: the same ticks as the
 // exact quotient, and the time a wait takes for a number of ticks.
 #include "console/pc_timer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of the screen a device's window shows, and what stays at the end.
 #include "console/window_rows.h"
 

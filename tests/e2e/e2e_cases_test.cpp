@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program cases kept as data: each file under tests/e2e holds a key
 // script and the screen report the replay tool must give for it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key notation of scripts, as tests and bug reports write them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay tool's report as JSON, and its run on a script read as a stream.
 #include <gtest/gtest.h>
 

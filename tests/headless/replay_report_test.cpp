@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay tool's report of the cursor: where the Console holds it.
 #include <gtest/gtest.h>
 

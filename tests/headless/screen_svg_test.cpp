@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay tool's picture of the screen.
 #include <gtest/gtest.h>
 

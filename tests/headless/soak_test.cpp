@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A short soak of the whole program with random keys; the long one runs with
 // the sanitizer build.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor driven by key scripts: what each key does to the text, the
 // edit position and insert mode, and what the screen shows after it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric prompt and the raw line entry on the screen: the question, the
 // rows of the answers to a bad entry, where the next output starts.
 #include <gtest/gtest.h>

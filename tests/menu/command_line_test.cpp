@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line, answered before the program starts.
 #include "menu/command_line.h"
 

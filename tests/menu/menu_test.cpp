@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu: selection, the header, the one-key flush, the farewell and
 // the restart after the coil calculator.
 #include <gtest/gtest.h>

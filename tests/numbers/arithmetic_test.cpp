@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checked arithmetic: wide intermediates, the faults that end the program
 // and where they are raised, and the silent underflow.
 #include "numbers/arithmetic.h"

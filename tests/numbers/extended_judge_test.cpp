@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable extended arithmetic judged by the x87, bit for bit: every
 // operation on every pair of a table of hard operands, the powers the
 // decibel conversions take, the powers of special operands, and a random

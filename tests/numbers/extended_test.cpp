@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The portable extended arithmetic on its own: bit patterns worked out by
 // hand for the rounding ties, the sticky bits, the ends of the ranges and the
 // special values. The same expectations hold on every processor.

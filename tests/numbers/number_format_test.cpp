@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a printed number: the worked examples, a comparison with an exact
 // decimal expansion on random bit patterns, and the printed item's blank.
 #include "numbers/number_format.h"

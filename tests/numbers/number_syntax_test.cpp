@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number syntax of typed entries and of parse_number: what each text
 // gives at a double, a single and an integer prompt, and what parse_number
 // makes of the start of a text.

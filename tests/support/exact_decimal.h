@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Exact decimal expansions of binary values, worked out with whole numbers in

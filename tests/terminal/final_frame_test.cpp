@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last frame the terminal program leaves behind, written for a terminal
 // whose capabilities show as readable tags.
 #include "terminal/final_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyphs on a terminal whose character set is not UTF-8, and keys typed
 // in such a character set.
 #include "terminal/glyph_forms.h"

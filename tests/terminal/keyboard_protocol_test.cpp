@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/keyboard_protocol.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal device on a pseudo-terminal whose other end the test plays: it
 // reads every byte the device writes and answers as a terminal would.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copying the screen's text, and the first frame the page paints before the
 // program runs. Usage:
 //   node tests/web/copy_and_first_frame.mjs --replay build/voltamperix-replay --page build-web/index.html

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen on every kind of device, pixel for pixel: the menu and option
 // Q's screen on desktops, laptops, phones and a tablet at their pixel ratios,
 // each in portrait and landscape; then option M while the page runs through

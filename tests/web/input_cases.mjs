@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's input beyond key events, its screen reader mode and its offline
 // app, in headless Chromium, each screen compared with what the replay tool
 // prints for the keys a person would have typed. Usage:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay tool's key notation, read as the keys a person presses on the
 // page: each step is a key for the browser's keyboard (its name as the
 // driver knows it), ticks of the timer passing, or the start and end of keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the calculator's page in one of this machine's browsers: opens it
 // from disk, presses keys as real key events, lets the page's manual clock
 // tick, and reads the screen back through `voltamperix.screen()`. The engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator's page in headless Chromium against the replay tool: every
 // end-to-end case under tests/e2e pressed as real key events, and the cases
 // only a browser can give. Usage:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as the browser shows it, pixel for pixel: a picture taken of the
 // page in device pixels, checked against the cells the replay tool reports
 // and the font the page was built with.

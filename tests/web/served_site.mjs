@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page served over http as a site is: installable with its icons, and
 // never half old after it is rebuilt. The server answers as a plain static
 // one does (a Last-Modified and no Cache-Control, which lets the browser

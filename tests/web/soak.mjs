@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random keys through the calculator's page: every kind of key the page
 // takes, pressed while the program waits, with the timer ticking between.
 // Fails on a script error, a page that does not settle (a hang), an ending

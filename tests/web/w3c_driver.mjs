@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's tests on the engines reached through the standard WebDriver
 // protocols: Firefox ESR over WebDriver BiDi (a WebSocket to the browser
 // itself), WebKitGTK's MiniBrowser through WebKitWebDriver over classic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console device asks of the Windows console, through a console
 // host that records every request.
 #include "windows/console_device.h"

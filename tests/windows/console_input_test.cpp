@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows console's key records as the Console's key presses.
 #include "windows/console_input.h"
 

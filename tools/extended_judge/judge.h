@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The x87 as the judge of the portable extended arithmetic: every operation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // voltamperix-extended-judge: the portable extended arithmetic against the
 // x87, on many random operations, and the speed of both.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // voltamperix-replay: runs the calculator on the headless device with a key
 // script from a file or standard input and prints the screen it leaves.
 #include <cerrno>

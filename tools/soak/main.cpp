@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // voltamperix-soak: feeds the real program long random key scripts on the
 // headless device and checks every step; prints its figures.
 #include <cstdio>

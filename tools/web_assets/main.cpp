@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // voltamperix-web-assets: the data the page carries, made when the page is
 // built.
 //   voltamperix-web-assets font FONT.hex OUT.js   the 256 glyphs of the screen

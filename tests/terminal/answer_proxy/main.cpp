@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on a pseudo-terminal whose other end plays a terminal behind a
 // hostile link: its answers come late, a byte at a time, cut short, or with
 // strings nobody asked for. In every case the program must stay at its menu

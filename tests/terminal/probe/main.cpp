@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program on the terminal device for the end-to-end tests and the
 // benchmark: the selection header of option B and a line entry after its first
 // question, with the break report on Ctrl+C. After Enter it shows the text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the terminal program again and again and sends it one signal a fixed
 // time after the start, then compares the terminal before and after: its
 // modes, the alternate screen, the cursor, the keypad, the keyboard flags and

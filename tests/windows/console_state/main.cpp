@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a console holds that a program can leave changed, written as lines of
 // "name value" to a file, so that two moments of one console can be compared.
 //
