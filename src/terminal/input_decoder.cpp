@@ -347,7 +347,7 @@ bool may_begin_answer(std::string_view held) {
 }  // namespace
 
 Micros InputDecoder::hold_limit() const {
-  if (in_string_) return reply_gap;
+  if (in_string_ || every_key_reported_) return reply_gap;
   if (reply_due_until_ && held_since_ < *reply_due_until_ && may_begin_answer(held_))
     return held_.size() == 1 ? reply_escape_gap : reply_gap;
   return escape_timeout;

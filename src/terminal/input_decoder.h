@@ -69,6 +69,11 @@ class InputDecoder {
   // attributes, is due.
   void expect_reply(Micros now);
 
+  // The terminal now reports every key as an escape code (the Esc key too),
+  // so an ESC always begins a sequence: it waits for the rest as long as a
+  // slow link may take, never taken for the Esc key after a moment.
+  void every_key_reported() { every_key_reported_ = true; }
+
  private:
   void decode(std::vector<Keystroke>& out, bool forced, Micros now);
   // Drops the bytes of a string up to its end; false while the end is still
@@ -89,6 +94,7 @@ class InputDecoder {
   std::optional<Micros> reply_due_until_;
   // Within a string the terminal sends: its bytes are dropped as they come.
   bool in_string_ = false;
+  bool every_key_reported_ = false;
 };
 
 }  // namespace vx

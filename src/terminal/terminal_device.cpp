@@ -472,6 +472,7 @@ void TerminalDevice::settle_keyboard_question() {
       return;
     case KeyboardQuestion::Answer::whole_keyboard:
       terminal_signals::push_keyboard_flags();
+      decoder_.every_key_reported();
       break;
     case KeyboardQuestion::Answer::legacy:
       break;

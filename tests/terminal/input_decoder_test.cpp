@@ -443,6 +443,16 @@ TEST(InputDecoder, AnEscTypedWhileAnAnswerIsDueIsStillTheEscKey) {
   EXPECT_EQ(d.deadline(), InputDecoder::reply_wait + InputDecoder::escape_timeout);
 }
 
+TEST(InputDecoder, WhereEveryKeyIsReportedAnEscAlwaysBeginsASequence) {
+  InputDecoder d;
+  d.every_key_reported();
+  // A string whose bytes come 200 ms apart is still skipped whole.
+  expect_keys(play(d, spaced("\x1b]11;rgb:1c1c/1c1c/1c1c\x1b\\", 0, 200'000), 20'000'000), {},
+              "a string spaced out");
+  // The Esc key itself comes by number, at once.
+  expect_keys(d.feed("\x1b[27u", 30'000'000), {ord(27)}, "Esc by number");
+}
+
 TEST(InputDecoder, AnAnswerCutShortIsDroppedAndTheKeyBehindItKept) {
   struct Timed {
     const char* name;
