@@ -106,7 +106,18 @@ export class PageRun {
   }
 
   // Until the program waits for a key (or has ended) with the view drawn.
-  async settled() {
+  async settled(again = true) {
+    // WebKit's driver, on a loaded machine, now and then fails to read back
+    // a script's result: the wait is asked for once more, as it changes
+    // nothing in the page.
+    if (again) {
+      try {
+        return await this.settled(false);
+      } catch (e) {
+        if (!/Could not parse script result/.test(String(e && e.message))) throw e;
+        return this.settled(false);
+      }
+    }
     await this.page.evaluate((ms) => Promise.race([
       voltamperix.test.settled().then(() => true),
       new Promise((resolve) => setTimeout(() => resolve(false), ms)),
