@@ -4,7 +4,7 @@
 // autocorrections, all fired inside the page as the browser would fire them.
 // Not a test: it prints the figures. Usage:
 //   node bench/web_hostile.mjs --page build-web/index.html [--bells 100000] [--steps 100000] [--seed 1] [--paste 0]
-import { launch, PageRun, option } from '../tests/web/page_driver.mjs';
+import { heapMeter, launch, PageRun, option } from '../tests/web/page_driver.mjs';
 
 const PAGE = option('page', 'build-web/index.html');
 const BELLS = Number(option('bells', '100000'));
@@ -15,13 +15,7 @@ const PASTE = option('paste', '1') !== '0';
 const browser = await launch();
 try {
   const run = await PageRun.open(browser, PAGE);
-  const cdp = await run.page.context().newCDPSession(run.page);
-  await cdp.send('Performance.enable');
-  const heap = async () => {
-    await cdp.send('HeapProfiler.collectGarbage');
-    const { metrics } = await cdp.send('Performance.getMetrics');
-    return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
-  };
+  const heap = await heapMeter(run.page);
   const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
   // A real key first: the page may sound only after one.
   await run.press('b');

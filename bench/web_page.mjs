@@ -11,7 +11,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch, PageRun, pageUrl, option } from '../tests/web/page_driver.mjs';
+import { heapMeter, launch, PageRun, pageUrl, option } from '../tests/web/page_driver.mjs';
 
 const PAGE = option('page', 'build-web/index.html');
 const RUNS = Number(option('runs', '10'));
@@ -121,13 +121,7 @@ async function idleCpu(browser, keys) {
 // The JS heap after a garbage collection, before and after many keys.
 async function soakHeap(browser) {
   const run = await PageRun.open(browser, PAGE);
-  const cdp = await run.page.context().newCDPSession(run.page);
-  await cdp.send('Performance.enable');
-  const heap = async () => {
-    await cdp.send('HeapProfiler.collectGarbage');
-    const { metrics } = await cdp.send('Performance.getMetrics');
-    return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
-  };
+  const heap = await heapMeter(run.page);
   const before = await heap();
   const keys = ['m', '1', '0', '0', '0', 'Enter', '4', '7', '0', '0', 'Enter', 'x', 'q', 'v', '2', '5', 'Enter', 'Escape'];
   let half = null;

@@ -64,6 +64,18 @@ export function needs(engines, why) {
   if (!engines.includes(ENGINE)) throw new Unsupported(why);
 }
 
+// A reading of a page's JS heap in bytes, after a garbage collection
+// (Chromium's own protocol, for the benchmarks).
+export async function heapMeter(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  return async () => {
+    await cdp.send('HeapProfiler.collectGarbage');
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return metrics.find((m) => m.name === 'JSHeapUsedSize').value;
+  };
+}
+
 export function pageUrl(file, query = '') {
   return pathToFileURL(path.resolve(file)).href + query;
 }
