@@ -85,12 +85,16 @@ window.VxScreenView = (() => {
       }
       this.image = null;
       this.pixels = null;
+      // The screen's size in device pixels; the canvas's backing store has
+      // it but while the first screen shows at the font's own size.
+      this.width = 0;
+      this.height = 0;
       this.ratio = 0;
       this.wholeCssPixels = false; // the engine shows boxes on whole CSS pixels only
       this.lastPaintCells = 0; // cells the last paint drew, for tests
       this.framed = false; // no frame given yet: nothing to paint
       this.firstPaint = true; // the first frame's paint is yet to come
-      this.stale = false; // the pixels kept are not yet what the canvas shows
+      this.small = false; // the backing store at the font's own size, scaled by the browser
       this.spans = null;
       this.fit();
       // The text layer waits for the first screen to be shown: laying out its
@@ -191,11 +195,11 @@ window.VxScreenView = (() => {
         // CSS pixels, comes from an engine that lays out and shows boxes in
         // those (a ratio emulated over a page of ratio 1): the screen then
         // keeps to whole CSS pixels that are whole device pixels.
-        if (Math.abs(width - this.canvas.width) <= 2 && Math.abs(height - this.canvas.height) <= 2) {
+        if (Math.abs(width - this.width) <= 2 && Math.abs(height - this.height) <= 2) {
           this.resize(width, height);
         } else if (!this.wholeCssPixels && this.ratio !== 1 &&
-                   Math.abs(width - this.canvas.width / this.ratio) <= 2 &&
-                   Math.abs(height - this.canvas.height / this.ratio) <= 2) {
+                   Math.abs(width - this.width / this.ratio) <= 2 &&
+                   Math.abs(height - this.height / this.ratio) <= 2) {
           this.wholeCssPixels = true;
           this.fit();
         }
@@ -215,12 +219,12 @@ window.VxScreenView = (() => {
       query.addEventListener('change', changed);
     }
 
-    // The backing store in device pixels, and which font pixel each device
-    // pixel shows (the one under its centre).
+    // The screen in device pixels, and which font pixel each device pixel
+    // shows (the one under its centre).
     resize(width, height) {
-      if (this.image && this.canvas.width === width && this.canvas.height === height) return;
-      this.canvas.width = width;
-      this.canvas.height = height;
+      if (this.width === width && this.height === height) return;
+      this.width = width;
+      this.height = height;
       const naturalWidth = COLUMNS * this.glyphWidth;
       const naturalHeight = ROWS * this.glyphHeight;
       this.bitOf = new Uint8Array(width);
@@ -241,13 +245,21 @@ window.VxScreenView = (() => {
         while (row < ROWS && font >= row * this.glyphHeight) this.cellY[row++] = y;
       }
       while (row <= ROWS) this.cellY[row++] = height;
-      this.image = this.context.createImageData(width, height);
-      this.pixels = new Uint32Array(this.image.data.buffer);
-      this.painted.fill(-1);
-      this.stale = false;
       this.textLayer.style.setProperty('--cell-width', `${width / COLUMNS / this.ratio}px`);
       this.textLayer.style.setProperty('--cell-height', `${height / ROWS / this.ratio}px`);
+      // Before the first screen, and while it shows small, the backing store
+      // waits: the browser scales the small one to the new size meanwhile.
+      if (this.firstPaint || this.small) return;
+      this.backingStore();
+      this.painted.fill(-1);
       this.paint();
+    }
+
+    backingStore() {
+      this.canvas.width = this.width;
+      this.canvas.height = this.height;
+      this.image = this.context.createImageData(this.width, this.height);
+      this.pixels = new Uint32Array(this.image.data.buffer);
     }
 
     // --- Painting ----------------------------------------------------------
@@ -256,6 +268,9 @@ window.VxScreenView = (() => {
     update(frame) {
       this.frame.set(frame.subarray(0, FRAME_BYTES));
       this.framed = true;
+      // A frame that changes nothing still ends the small first screen,
+      // whose scaling may round a few font pixels otherwise than the cells do.
+      this.grow();
       this.paint();
       this.updateText();
       this.updateTimer();
@@ -268,7 +283,7 @@ window.VxScreenView = (() => {
     // Paints every cell whose look differs from what the canvas shows, then
     // hands the browser the rectangle around them.
     paint() {
-      if (!this.image || !this.framed) return;
+      if (this.width === 0 || !this.framed) return;
       const frame = this.frame;
       const cursorCell = (this.frame[CURSOR] - 1) * COLUMNS + (this.frame[CURSOR + 1] - 1);
       const shape = this.cursorShape();
@@ -280,7 +295,7 @@ window.VxScreenView = (() => {
       }
       let left = COLUMNS, right = -1, top = ROWS, bottom = -1;
       let count = 0;
-      const width = this.canvas.width;
+      const width = this.width;
       for (let row = 0; row < ROWS; row++) {
         // A row changed whole (a new screen) has each cell's first device row
         // of each font row painted, then the rest copied row by row across
@@ -290,7 +305,7 @@ window.VxScreenView = (() => {
           if (this.painted[i] !== this.lookOf(i, cursorCell, cursorShown)) changed++;
         }
         if (changed === 0) continue;
-        if (this.stale) this.refill();
+        if (this.small) this.grow();
         const whole = changed === COLUMNS;
         for (let column = 0; column < COLUMNS; column++) {
           const i = row * COLUMNS + column;
@@ -319,19 +334,18 @@ window.VxScreenView = (() => {
       this.context.putImageData(this.image, 0, 0, x, y, this.cellX[right + 1] - x, this.cellY[bottom + 1] - y);
     }
 
-    // The first screen, at its natural 640 by 400 and scaled onto the canvas
-    // by the browser, nearest-neighbour, the way each device pixel shows the
-    // font pixel under its centre: a fifteenth of the work at ratio 2, before
-    // the code doing it has warmed up. The canvas's own copy of its pixels
-    // is made up soon after, or at the first change, whichever comes first.
+    // The first screen, with a backing store of the font's own 640 by 400
+    // that the browser scales, nearest-neighbour (the canvas is pixelated),
+    // the way each device pixel shows the font pixel under its centre: at
+    // ratio 2 a sixteenth of the pixels to make and to hand over, before the
+    // code doing it has warmed up. The backing store takes the screen's own
+    // size soon after, or at the first change, whichever comes first.
     paintFirst(cursorCell, cursorShown) {
       const width = COLUMNS * this.glyphWidth;
       const height = ROWS * this.glyphHeight;
-      const small = document.createElement('canvas');
-      small.width = width;
-      small.height = height;
-      const context = small.getContext('2d', { alpha: false });
-      const image = context.createImageData(width, height);
+      this.canvas.width = width;
+      this.canvas.height = height;
+      const image = this.context.createImageData(width, height);
       const pixels = new Uint32Array(image.data.buffer);
       for (let i = 0; i < CELLS; i++) {
         const look = this.lookOf(i, cursorCell, cursorShown);
@@ -348,23 +362,25 @@ window.VxScreenView = (() => {
           for (let bit = 0x80; bit !== 0; bit >>= 1) pixels[at++] = bits & bit ? fg : bg;
         }
       }
-      context.putImageData(image, 0, 0);
-      this.context.imageSmoothingEnabled = false;
-      this.context.drawImage(small, 0, 0, this.canvas.width, this.canvas.height);
+      this.context.putImageData(image, 0, 0);
       this.lastPaintCells = CELLS;
-      this.stale = true;
-      requestAnimationFrame(() => setTimeout(() => this.refill(), 0));
+      this.small = true;
+      requestAnimationFrame(() => setTimeout(() => this.grow(), 0));
+      setTimeout(() => this.grow(), 250); // a tab in the background draws no frames
     }
 
-    // The canvas's own copy of its pixels, cell by cell as it shows them.
-    refill() {
-      if (!this.stale) return;
-      this.stale = false;
+    // The backing store at the screen's size, its cells painted as they
+    // show, in one task: no frame shows it empty.
+    grow() {
+      if (!this.small) return;
+      this.small = false;
+      this.backingStore();
       for (let i = 0; i < CELLS; i++) {
         const look = this.painted[i];
         const row = (i / COLUMNS) | 0;
         this.paintCell(row, i - row * COLUMNS, look & 255, look >> 8 & 255, (look & 1 << 16) !== 0, look >> 17);
       }
+      this.context.putImageData(this.image, 0, 0);
     }
 
     // What cell `i` shows now: its code, attribute, whether its glyph is
@@ -379,7 +395,7 @@ window.VxScreenView = (() => {
     // `firstRowsOnly`: each font row's first device row, the caller copying
     // the rest.
     paintCell(row, column, code, attribute, hidden, cursor, firstRowsOnly = false) {
-      const width = this.canvas.width;
+      const width = this.width;
       const fg = PIXELS[attribute & 15];
       const bg = PIXELS[attribute >> 4 & 7];
       const x0 = this.cellX[column];
@@ -530,7 +546,7 @@ window.VxScreenView = (() => {
       const r = this.canvas.getBoundingClientRect();
       return {
         ratio: window.devicePixelRatio || 1,
-        width: this.canvas.width, height: this.canvas.height,
+        width: this.width, height: this.height,
         css: { left: r.left, top: r.top, width: r.width, height: r.height },
       };
     }

@@ -4,7 +4,7 @@
 //   node tests/web/copy_and_first_frame.mjs --replay build/voltamperix-replay --page build-web/index.html
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { ENGINE, launch, orSkip, PageRun, pageUrl, option, report, Unsupported } from './page_driver.mjs';
+import { againIfLost, ENGINE, launch, orSkip, PageRun, pageUrl, option, report, Unsupported } from './page_driver.mjs';
 import { nextFrames, picture } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
@@ -278,6 +278,9 @@ const cases = {
     const problems = [];
     const { context, page, run } = await open(browser, '?clock=manual&start=held');
     await page.evaluate(() => voltamperix.test.stillCursor());
+    // The first screen shows scaled from the font's own size for a frame or
+    // two, then at the screen's own.
+    await page.waitForFunction(() => !voltamperix.test.view.small);
     await nextFrames(page);
     if ((await page.evaluate(() => voltamperix.test.stats.programFirstCells)) !== null) {
       problems.push('the program ran before it was let start');
@@ -320,7 +323,7 @@ try {
   for (const [name, body] of Object.entries(cases)) {
     let outcome;
     try {
-      outcome = await body(browser);
+      outcome = await againIfLost(name, () => body(browser));
     } catch (e) {
       outcome = e;
     }
