@@ -14,7 +14,7 @@
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
 import { chromium } from 'playwright-core';
-import { CHROMIUM, ENGINE, launch, needs, PageRun, option, report, Unsupported } from './page_driver.mjs';
+import { againIfLost, CHROMIUM, ENGINE, launch, needs, PageRun, option, report, Unsupported } from './page_driver.mjs';
 import { checkScreen, loadFont, nextFrames, picture } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
@@ -290,7 +290,7 @@ try {
     while (next < cases.length) {
       const body = cases[next++];
       try {
-        await body();
+        await againIfLost(body.where, body);
       } catch (e) {
         if (e instanceof Unsupported) skips.push([body.where, e]);
         else problems.push(String(e.stack || e));

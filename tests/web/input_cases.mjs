@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { parseKeyScript, parseReport } from './key_script.mjs';
-import { ENGINE, launch, needs, orSkip, PageRun, option, report as reportCase, Unsupported } from './page_driver.mjs';
+import { againIfLost, ENGINE, launch, needs, orSkip, PageRun, option, report as reportCase, Unsupported } from './page_driver.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
@@ -645,14 +645,17 @@ try {
   for (const [name, body] of Object.entries(cases)) {
     if (ONLY && !name.includes(ONLY)) continue;
     let outcome;
-    let run = null;
     try {
-      run = await PageRun.open(browser, PAGE);
-      outcome = await body(run);
+      outcome = await againIfLost(name, async () => {
+        const run = await PageRun.open(browser, PAGE);
+        try {
+          return await body(run);
+        } finally {
+          await run.close();
+        }
+      });
     } catch (e) {
       outcome = e;
-    } finally {
-      await run?.close();
     }
     report(name, outcome);
   }
@@ -662,7 +665,7 @@ try {
     if (ONLY && !name.includes(ONLY)) continue;
     let outcome;
     try {
-      outcome = await body(browser);
+      outcome = await againIfLost(name, () => body(browser));
     } catch (e) {
       outcome = e;
     }

@@ -59,6 +59,20 @@ export async function orSkip(name, body) {
   }
 }
 
+// WebKit's driver, on a loaded machine, now and then loses a page for good:
+// every script's result then fails to read back, or the session is gone.
+// A case that happened in runs once more, from a page of its own, and the
+// runner says so.
+export async function againIfLost(name, body) {
+  try {
+    return await body();
+  } catch (e) {
+    if (ENGINE !== 'webkit' || !/Could not parse script result|page crash or hang/.test(String(e && e.message))) throw e;
+    console.log(`note ${name}: webkit's driver lost the page (${String(e.message).replace(/^.*: /, '')}), run once more`);
+    return body();
+  }
+}
+
 // Fails a case the engine cannot do, with the reason the runner prints.
 export function needs(engines, why) {
   if (!engines.includes(ENGINE)) throw new Unsupported(why);

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseKeyScript, parseReport, UnsupportedKey } from './key_script.mjs';
-import { ENGINE, launch, needs, PageRun, option, report, Unsupported } from './page_driver.mjs';
+import { againIfLost, ENGINE, launch, needs, PageRun, option, report, Unsupported } from './page_driver.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
@@ -239,11 +239,20 @@ try {
     let run = null;
     while (next < tasks.length) {
       const index = next++;
-      const { body } = tasks[index];
+      const { name, body } = tasks[index];
       try {
-        if (FRESH || !run) run = await PageRun.open(browser, PAGE);
-        else await run.reload();
-        results[index] = await body(run);
+        results[index] = await againIfLost(name, async () => {
+          try {
+            if (FRESH || !run) run = await PageRun.open(browser, PAGE);
+            else await run.reload();
+            return await body(run);
+          } catch (e) {
+            // A page a case failed in is closed: the next one opens anew.
+            await run?.close().catch(() => {});
+            run = null;
+            throw e;
+          }
+        });
       } catch (e) {
         results[index] = e;
       } finally {
