@@ -8,13 +8,8 @@
 set -eu
 program=${1:-build-windows/voltamperix.exe}
 bytes=${2:-1048576}
-wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
-export LC_ALL=C.UTF-8 WINEDEBUG=-all
-work=$(mktemp -d "${TMPDIR:-/tmp}/vx-winpaste.XXXXXX")
-export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-socket="vx-winpaste-${work##*.}"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+. "$(dirname "$0")/wine_tmux.sh"
+wine_tmux winpaste
 shows() { tm capture-pane -p -t b | grep -qF -- "$1"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 

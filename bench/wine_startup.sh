@@ -7,13 +7,8 @@
 set -eu
 program=${1:-build-windows/voltamperix.exe}
 runs=${2:-10}
-wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
-export LC_ALL=C.UTF-8 WINEDEBUG=-all
-work=$(mktemp -d "${TMPDIR:-/tmp}/vx-winbench.XXXXXX")
-export WINEPREFIX=${WINEPREFIX:-$work/prefix}
-socket="vx-winbench-${work##*.}"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+. "$(dirname "$0")/wine_tmux.sh"
+wine_tmux winbench
 
 "$wine" wineboot -i >/dev/null 2>&1
 "$wine" cmd /c exit >/dev/null 2>&1 || true  # the server warm, as after a first start

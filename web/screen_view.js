@@ -268,9 +268,6 @@ window.VxScreenView = (() => {
     update(frame) {
       this.frame.set(frame.subarray(0, FRAME_BYTES));
       this.framed = true;
-      // A frame that changes nothing still ends the small first screen,
-      // whose scaling may round a few font pixels otherwise than the cells do.
-      this.grow();
       this.paint();
       this.updateText();
       this.updateTimer();
@@ -293,6 +290,10 @@ window.VxScreenView = (() => {
         this.paintFirst(cursorCell, cursorShown);
         return;
       }
+      // Any paint after the first, even of no change, ends the small first
+      // screen, whose scaling may round a few font pixels otherwise than the
+      // cells do.
+      this.grow();
       let left = COLUMNS, right = -1, top = ROWS, bottom = -1;
       let count = 0;
       const width = this.width;
@@ -305,7 +306,6 @@ window.VxScreenView = (() => {
           if (this.painted[i] !== this.lookOf(i, cursorCell, cursorShown)) changed++;
         }
         if (changed === 0) continue;
-        if (this.small) this.grow();
         const whole = changed === COLUMNS;
         for (let column = 0; column < COLUMNS; column++) {
           const i = row * COLUMNS + column;

@@ -101,6 +101,18 @@ keys() { xdotool key --clearmodifiers "$@"; }
 # shellcheck source=../support/wait_until.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 
+# The program started and option K's result on the screen, which waits for
+# any key; $result holds its line.
+at_a_result() {
+  start "$program"
+  wait_until "the menu" shows "[ESC] Exit"
+  keys k
+  wait_until "the first question" shows "pico Farad:?"
+  keys 1 0 0 0 Return 1 Return
+  result="The resistance of the capacitor with that frequency is: 159235  Ohms"
+  wait_until "the result" shows "$result"
+}
+
 expect_restored() {
   wait_until "the end" ended
   cmp -s "$work/before" "$work/after" ||
@@ -185,13 +197,7 @@ EOF_SHAPED
   copying_keeps_the_result)
     # A result's wait ends on any key, a modifier alone too; but the Ctrl and
     # Shift of the terminal's own copy keys are no press alone.
-    start "$program"
-    wait_until "the menu" shows "[ESC] Exit"
-    keys k
-    wait_until "the first question" shows "pico Farad:?"
-    keys 1 0 0 0 Return 1 Return
-    result="The resistance of the capacitor with that frequency is: 159235  Ohms"
-    wait_until "the result" shows "$result"
+    at_a_result
     xdotool keydown Control_L keydown Shift_L key c keyup Shift_L keyup Control_L
     sleep 0.5
     shows "$result" || fail "the result went at the copy keys"
@@ -209,13 +215,7 @@ EOF_SHAPED
     # Alt+Tab to another window: the window manager takes the Tab, so the
     # terminal sees Alt go down, the focus go and come back, and Alt let go.
     # That Alt was no press alone, and the result stays.
-    start "$program"
-    wait_until "the menu" shows "[ESC] Exit"
-    keys k
-    wait_until "the first question" shows "pico Farad:?"
-    keys 1 0 0 0 Return 1 Return
-    result="The resistance of the capacitor with that frequency is: 159235  Ohms"
-    wait_until "the result" shows "$result"
+    at_a_result
     root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
     [[ -n $root ]] || fail "no root window"
     xdotool keydown Alt_L

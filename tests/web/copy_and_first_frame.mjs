@@ -5,7 +5,7 @@
 import { execFileSync } from 'node:child_process';
 import { parseKeyScript, parseReport } from './key_script.mjs';
 import { againIfLost, ENGINE, launch, orSkip, PageRun, pageUrl, option, report, Unsupported } from './page_driver.mjs';
-import { nextFrames, picture } from './screen_pixels.mjs';
+import { decodePng, nextFrames, picture } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
@@ -234,20 +234,8 @@ const cases = {
       const w = box.width / 80;
       const h = box.height / 25;
       const shot = await page.screenshot({ clip: { x: Math.ceil(box.left + 40 * w), y: Math.ceil(box.top + 21 * h + 1), width: Math.floor(38 * w), height: Math.floor(2 * h - 2) } });
-      const colours = await page.evaluate(async (png) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${png}`;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const g = canvas.getContext('2d');
-        g.drawImage(image, 0, 0);
-        const { data } = g.getImageData(0, 0, image.width, image.height);
-        const seen = new Set();
-        for (let i = 0; i < data.length; i += 4) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
-        return [...seen];
-      }, shot.toString('base64'));
+      const seen = new Set(decodePng(shot).pixels);
+      const colours = [...seen].map((p) => `${p >> 16},${p >> 8 & 255},${p & 255}`);
       if (colours.length !== 1) problems.push(`the highlight over blank cells shows ${colours.length} colours: ${colours.slice(0, 5).join(' ')}`);
       if (colours[0] === '0,0,0' || colours[0] === '0,0,170') problems.push('no highlight over the selected cells');
       if (!sameScreen(await run.screen(), replay(''))) problems.push('the drags reached the program');

@@ -9,6 +9,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { parseKeyScript, parseReport } from './key_script.mjs';
 import { againIfLost, ENGINE, launch, needs, orSkip, PageRun, option, report as reportCase, Unsupported } from './page_driver.mjs';
+import { decodePng } from './screen_pixels.mjs';
 
 const REPLAY = option('replay', 'build/voltamperix-replay');
 const PAGE = option('page', 'build-web/index.html');
@@ -65,27 +66,17 @@ async function cellInk(run, row, column) {
   const w = box.width / 80;
   const h = box.height / 25;
   const shot = await run.page.screenshot({ clip: { x: box.x + (column - 1) * w + 1, y: box.y + (row - 1) * h + 1, width: w - 2, height: h - 2 } });
-  return run.page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const g = canvas.getContext('2d');
-    g.drawImage(image, 0, 0);
-    const { data } = g.getImageData(0, 0, image.width, image.height);
-    const ink = { top: 0, bottom: 0 };
-    for (let y = 0; y < image.height; y++) {
-      for (let x = 0; x < image.width; x++) {
-        const i = 4 * (y * image.width + x);
-        const far = Math.abs(data[i]) + Math.abs(data[i + 1]) + Math.abs(data[i + 2] - 0xaa) > 90;
-        if (far && y < image.height / 4) ink.top++;
-        if (far && y >= (3 * image.height) / 4) ink.bottom++;
-      }
+  const { width, height, pixels } = decodePng(shot);
+  const ink = { top: 0, bottom: 0 };
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const p = pixels[y * width + x];
+      const far = (p >> 16) + (p >> 8 & 255) + Math.abs((p & 255) - 0xaa) > 90;
+      if (far && y < height / 4) ink.top++;
+      if (far && y >= (3 * height) / 4) ink.bottom++;
     }
-    return ink;
-  }, shot.toString('base64'));
+  }
+  return ink;
 }
 
 const cases = {

@@ -346,6 +346,13 @@ const FIREFOX_PREFS = {
   'fission.webContentIsolationStrategy': 0,
 };
 
+// A browser context as the tests use one: a page of its own, which these
+// drivers give each context.
+function contextOf(page) {
+  return { newPage: async () => page, close: () => page.close(), grantPermissions: () => page.context().grantPermissions(),
+    newCDPSession: async () => page.context().newCDPSession(), setOffline: (offline) => page.context().setOffline(offline) };
+}
+
 class BidiConnection {
   constructor(socket) {
     this.socket = socket;
@@ -492,9 +499,7 @@ class FirefoxBrowser {
   }
 
   async newContext(options = {}) {
-    const page = await this.newPage(options);
-    return { newPage: async () => page, close: () => page.close(), grantPermissions: () => page.context().grantPermissions(),
-      newCDPSession: async () => page.context().newCDPSession(), setOffline: (offline) => page.context().setOffline(offline) };
+    return contextOf(await this.newPage(options));
   }
 
   async close() {
@@ -648,9 +653,7 @@ class WebKitBrowser {
   }
 
   async newContext(options = {}) {
-    const page = await this.newPage(options);
-    return { newPage: async () => page, close: () => page.close(), grantPermissions: () => page.context().grantPermissions(),
-      newCDPSession: async () => page.context().newCDPSession(), setOffline: (offline) => page.context().setOffline(offline) };
+    return contextOf(await this.newPage(options));
   }
 
   async close() {
